@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/npapi/scripting.h"
+
+namespace lumo {
+
+// What the page-origin check made of a page.
+struct PagePermissions {
+  bool domainCheckEnabled = false;
+  bool pageAllowed = true;
+};
+
+// The side of a PluginInstance that its script objects see. The instance handle points at it for
+// exactly as long as it lives.
+class PageContext {
+ public:
+  // Null for no handle, and for a page that was refused an instance.
+  static PageContext* Of(NPP npp) { return npp ? static_cast<PageContext*>(npp->pdata) : nullptr; }
+
+  PageContext(const PageContext&) = delete;
+  PageContext& operator=(const PageContext&) = delete;
+
+  const PagePermissions& permissions() const { return permissions_; }
+
+ protected:
+  explicit PageContext(NPP npp) : npp_(npp) { npp_->pdata = this; }
+  ~PageContext() { npp_->pdata = nullptr; }
+
+  const NPP npp_;
+  PagePermissions permissions_;
+};
+
+}  // namespace lumo

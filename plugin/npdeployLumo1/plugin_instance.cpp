@@ -1,0 +1,105 @@
+#include "plugin/npdeployLumo1/plugin_instance.h"
+
+#include <memory>
+#include <tuple>
+
+#include "common/registry_names.h"
+#include "platform/guard.h"
+#include "plugin/npdeployLumo1/page_origin.h"
+#include "plugin/npdeployLumo1/scriptable_plugin_object.h"
+#include "runtime/settings.h"
+
+namespace lumo {
+namespace {
+
+// With the check on, a page that hides its address is refused like any other stranger.
+PagePermissions DecidePermissions(NPP npp) {
+  if (ReadRegistryDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck") != 1) return {};
+  const auto url = ReadDocumentProperty(npp, "URL");
+  return {
+      .domainCheckEnabled = true,
+      .pageAllowed = url && IsString(url->get()) && IsPageUrlAllowed(NPVariantToBstr(url->get())),
+  };
+}
+
+void Paint(HWND window) {
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(window, &paint);
+  RECT area{};
+  GetClientRect(window, &area);
+  FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+
+  const auto* instance =
+      reinterpret_cast<PluginInstance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (instance && !instance->text().empty()) {
+    DrawTextW(dc, instance->text().c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) Guarded([&] { Paint(window); });
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void PluginInstance::Create(NPP npp) {
+  std::ignore = std::make_unique<PluginInstance>(npp).release();
+}
+
+PluginInstance* PluginInstance::Of(NPP npp) {
+  return static_cast<PluginInstance*>(PageContext::Of(npp));
+}
+
+PluginInstance::PluginInstance(NPP npp) : PageContext(npp), windowObject_(GetWindowObject(npp)) {
+  permissions_ = DecidePermissions(npp);  // first, because every script object copies them
+  PublishDeployObject();
+}
+
+void PluginInstance::PublishDeployObject() {
+  if (!windowObject_) return;
+  const ObjectRef deploy = ScriptablePluginObject::Create(npp_);
+  const NPIdentifier name = NPN_GetStringIdentifier("Deploy");
+  if (!deploy || !name) return;
+  NPN_SetProperty(npp_, windowObject_.get(), name, &Variant::Object(deploy.get()).get());
+}
+
+ObjectRef PluginInstance::GetScriptableObject() {
+  if (!elementObject_) elementObject_ = ScriptablePluginObject::Create(npp_);
+  return Retain(elementObject_.get());
+}
+
+bool PluginInstance::AttachWindow(const NPWindow* window) {
+  if (!window || !window->window) return false;
+  hwnd_ = static_cast<HWND>(window->window);
+  oldUserData_ = SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  oldWindowProc_ =
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PluginWindowProc));
+  return true;
+}
+
+void PluginInstance::Shut() {
+  if (elementObject_) {
+    static_cast<ScriptablePluginObject*>(elementObject_.get())->FireEvent(PageEvent::kStop);
+  }
+  if (IsWindowAttached()) {
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, oldWindowProc_);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, oldUserData_);
+    hwnd_ = nullptr;
+  }
+}
+
+void PluginInstance::ResetText() {
+  text_.clear();
+  if (!IsWindowAttached()) return;  // to InvalidateRect, a null window means all of them
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  UpdateWindow(hwnd_);
+}
+
+ObjectRef GetInstanceScriptableObject(NPP npp) {
+  PluginInstance* instance = PluginInstance::Of(npp);
+  return instance ? instance->GetScriptableObject() : ObjectRef();
+}
+
+}  // namespace lumo
