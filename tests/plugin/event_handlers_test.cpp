@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/page_test.h"
+
+namespace lumo {
+namespace {
+
+using testing::ElementsAre;
+using EventHandlers = PageTest;
+
+TEST_F(EventHandlers, OnLoadFiresOncePerNewFunction) {
+  Page page(browser_);
+  ExpectResults(page,
+                {
+                    {"[Deploy.onLoad, Deploy.onStop, Deploy.onError]", "[null, null, null]"},
+                    {"var fired = 0; function count() { ++fired; return {}; }", "undefined"},
+                    {"Deploy.onStop = Deploy.onError = count; fired", "0"},
+                    {"Deploy.onLoad = count; Deploy.onLoad = count; fired", "1"},
+                    {"[Deploy.onLoad === count, element.onLoad]", "[true, null]"},
+                    {"Deploy.onLoad = 5; Deploy.onLoad", "null"},
+                    {"Deploy.onLoad = count; fired", "2"},
+                    {"Deploy.onLoad = function () { throw 'oops'; }; 'survived'", "'survived'"},
+                    {"Deploy.version = count", kCallFails},
+                    {"Deploy.onUnload = count", kCallFails},
+                });
+}
+
+TEST_F(EventHandlers, OnlyTheElementHearsTheStop) {
+  Page page(browser_);
+  page.Run(R"(
+    Deploy.onStop = function () { console.log('Deploy stopped'); };
+    element.onStop = function () {
+      console.log('element stopped');
+      element.onLoad = function () { console.log('late load'); };
+      element.onStop = function () { console.log('late stop'); };
+    };)");
+  page.Close();
+  EXPECT_THAT(page.console(), ElementsAre("element stopped", "late stop"));
+}
+
+TEST_F(EventHandlers, MayClearThemselvesOrCloseThePage) {
+  Page page(browser_);
+  page.Run(R"(
+    element.onStop = function () { element.onStop = null; console.log('stopped'); };
+    Deploy.onLoad = function () { Deploy.onLoad = null; window.close(); };)");
+  EXPECT_THAT(page.console(), ElementsAre("stopped"));
+}
+
+}  // namespace
+}  // namespace lumo

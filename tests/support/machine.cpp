@@ -1,0 +1,87 @@
+#include "tests/support/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "common/file_checks.h"
+#include "common/modules.h"
+#include "common/registration_log.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace lumo {
+
+std::wstring BuiltFile(std::wstring_view name) {
+  return Concat(GetModuleDirectory(nullptr, PathForm::kLong).value(), L"\\", name);
+}
+
+void PutDirectory(const std::wstring& path) {
+  for (size_t end = 0; end != std::wstring::npos;) {
+    end = path.find(L'\\', end + 1);
+    CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
+  }
+  ASSERT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+}
+
+void PutFile(const std::wstring& path, std::string_view bytes) {
+  const PathParts parts = SplitPath(path);
+  PutDirectory(parts.drive + parts.directory);
+  // Windows' own files are hard links that all machines share, so none is written in place.
+  DeleteFileW(path.c_str());
+  const UniqueHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  ASSERT_TRUE(file && WriteAll(file.get(), bytes)) << path;
+}
+
+UniqueHandle HoldOpen(const std::wstring& path) {
+  UniqueHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(file) << path;
+  return file;
+}
+
+void PutValue(HKEY root, const std::wstring& key, const std::wstring& name, const RegValue& value) {
+  ASSERT_EQ(RegKey::Create(root, key).WriteValue(name, value), ERROR_SUCCESS) << key;
+}
+
+void PutString(HKEY root, const std::wstring& key, const std::wstring& name,
+               const std::wstring& text) {
+  PutValue(root, key, name, TextValue(REG_SZ, text));
+}
+
+void PutDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD number) {
+  ASSERT_EQ(RegKey::Create(root, key).WriteDword(name, number), ERROR_SUCCESS) << key;
+}
+
+RegValue TextValue(DWORD type, const std::wstring& text) {
+  return {type, std::string(BytesOf(text + L'\0'))};
+}
+
+std::vector<std::string> TakeRegistrationLog() {
+  constexpr std::string_view kStamp = "[2026/01/05 09:07:03.045] ";
+  constexpr std::string_view kLineEnd = " \r\n";
+
+  CloseDeployRegLog();
+  const std::wstring path = TempDirectory().value() + L"LumoDeployReg.log";
+  const std::string log = ReadFileBytes(path).value_or("");
+  DeleteFileW(path.c_str());
+
+  std::vector<std::string> messages;
+  for (size_t start = 0, end; (end = log.find(kLineEnd, start + kStamp.size())) != log.npos;) {
+    start += kStamp.size();
+    messages.push_back(log.substr(start, end - start));
+    start = end + kLineEnd.size();
+  }
+  return messages;
+}
+
+// Wine's GetProcessHandleCount always answers 0.
+int CountHandles() {
+  int count = 0;
+  for (uintptr_t value = 4; value < 0x8000; value += 4) {
+    DWORD flags = 0;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+}  // namespace lumo

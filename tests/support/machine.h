@@ -1,0 +1,41 @@
+// Setting the scene on a test's own machine, and looking at it afterwards. A step that doesn't work
+// fails the test. Nothing needs tidying up: the machine goes when the test ends.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handles.h"
+#include "platform/registry.h"
+
+namespace lumo {
+
+// The path of something that the build put beside the test program.
+std::wstring BuiltFile(std::wstring_view name);
+
+// Both make the directories above, too.
+void PutDirectory(const std::wstring& path);
+void PutFile(const std::wstring& path, std::string_view bytes = {});
+
+// Keeps the file open, as a running program would, so that it can be neither written nor deleted.
+UniqueHandle HoldOpen(const std::wstring& path);
+
+// Each creates the key.
+void PutValue(HKEY root, const std::wstring& key, const std::wstring& name, const RegValue& value);
+void PutString(HKEY root, const std::wstring& key, const std::wstring& name,
+               const std::wstring& text);
+void PutDword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD number);
+
+// The text and its terminator as a value of any type.
+RegValue TextValue(DWORD type, const std::wstring& text);
+
+// The messages that the registration log has gained since the last call, without their times.
+std::vector<std::string> TakeRegistrationLog();
+
+// The process's open kernel handles, registry keys included.
+int CountHandles();
+
+}  // namespace lumo

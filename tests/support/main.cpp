@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+#include "platform/environment.h"
+
+namespace {
+
+// Left to itself, a crash would wait for a debugger.
+LONG WINAPI ExitOnCrash(EXCEPTION_POINTERS* crash) {
+  std::printf("Crashed with exception %08lx at %p\n", crash->ExceptionRecord->ExceptionCode,
+              crash->ExceptionRecord->ExceptionAddress);
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+  if (!lumo::IsEnvironmentSet(L"LUMO_THROWAWAY_MACHINE")) {
+    std::puts("These tests change the registry and the disk. Run them through scripts/test.");
+    return EXIT_FAILURE;
+  }
+  SetUnhandledExceptionFilter(ExitOnCrash);
+  testing::InitGoogleMock(&count, arguments);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,66 @@
+#include "tests/support/pretend.h"
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+DWORD g_major = 0;
+DWORD g_minor = 0;
+TOKEN_INFORMATION_CLASS g_pretendedKind;
+SID g_pretendedSid;
+
+// The import table's entry is swapped, so the real function must be looked up.
+template <typename Function>
+Function* Real(const wchar_t* library, const char* name) {
+  return FindExport<Function>(GetModuleHandleW(library), name);
+}
+
+BOOL WINAPI GetPretendedVersion(OSVERSIONINFOW* version) {
+  const BOOL answered = Real<decltype(GetVersionExW)>(L"kernel32", "GetVersionExW")(version);
+  version->dwMajorVersion = g_major;
+  version->dwMinorVersion = g_minor;
+  return answered;
+}
+
+BOOL WINAPI GetPretendedToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* record, DWORD size,
+                              DWORD* needed) {
+  const BOOL answered = Real<decltype(GetTokenInformation)>(L"advapi32", "GetTokenInformation")(
+      token, kind, record, size, needed);
+  if (answered && kind == g_pretendedKind) {
+    static_cast<SID_AND_ATTRIBUTES*>(record)->Sid = &g_pretendedSid;
+  }
+  return answered;
+}
+
+ImportSwap PretendSid(TOKEN_INFORMATION_CLASS kind, const SID& sid, HMODULE module) {
+  g_pretendedKind = kind;
+  g_pretendedSid = sid;
+  return {module, "GetTokenInformation", GetPretendedToken};
+}
+
+}  // namespace
+
+ImportSwap PretendWindowsVersion(DWORD major, DWORD minor, HMODULE module) {
+  g_major = major;
+  g_minor = minor;
+  return {module, "GetVersionExW", GetPretendedVersion};
+}
+
+ImportSwap PretendIntegrity(DWORD level, HMODULE module) {
+  return PretendSid(TokenIntegrityLevel,
+                    {SID_REVISION, 1, {SECURITY_MANDATORY_LABEL_AUTHORITY}, {level}}, module);
+}
+
+ImportSwap PretendLocalSystem(HMODULE module) {
+  return PretendSid(
+      TokenUser, {SID_REVISION, 1, {SECURITY_NT_AUTHORITY}, {SECURITY_LOCAL_SYSTEM_RID}}, module);
+}
+
+void BecomeDesktopShell() {
+  const HWND window =
+      CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE((Real<BOOL WINAPI(HWND)>(L"user32", "SetShellWindow")(window)));
+}
+
+}  // namespace lumo

@@ -1,0 +1,269 @@
+#include "tools/browser/host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace lumo::browser {
+namespace {
+
+Host* g_host = nullptr;
+
+const Host::Identifier& Named(NPIdentifier identifier) {
+  return *static_cast<const Host::Identifier*>(identifier);
+}
+
+}  // namespace
+
+struct Host::Calls {
+  static NPError GetUrl(NPP npp, const char* url, const char*) {
+    if (!g_host->CheckInstance("NPN_GetURL", npp)) return NPERR_GENERIC_ERROR;
+    g_host->instances_.at(npp).navigations.emplace_back(url);
+    return NPERR_NO_ERROR;
+  }
+
+  static NPError GetValue(NPP npp, NPNVariable variable, void* value) {
+    if (!g_host->CheckInstance("NPN_GetValue", npp) || variable != NPNVWindowNPObject) {
+      return NPERR_GENERIC_ERROR;
+    }
+    *static_cast<NPObject**>(value) = RetainObject(g_host->instances_.at(npp).window);
+    return NPERR_NO_ERROR;
+  }
+
+  static void* MemAlloc(uint32_t size) {
+    if (!g_host->CheckThread("NPN_MemAlloc")) return nullptr;
+    return *g_host->allocations_.insert(std::malloc(size + 1)).first;
+  }
+
+  static void MemFree(void* memory) {
+    if (!memory || !g_host->CheckThread("NPN_MemFree")) return;
+    if (g_host->allocations_.erase(memory)) {
+      std::free(memory);
+    } else {
+      g_host->Violation("NPN_MemFree of memory that is not the browser's");
+    }
+  }
+
+  static NPIdentifier Intern(const char* call, const Identifier& identifier) {
+    if (!g_host->CheckThread(call)) return nullptr;
+    return const_cast<Identifier*>(&*g_host->identifiers_.insert(identifier).first);
+  }
+
+  static NPIdentifier GetStringIdentifier(const char* name) {
+    return Intern("NPN_GetStringIdentifier", name);
+  }
+
+  static NPIdentifier GetIntIdentifier(int32_t index) {
+    return Intern("NPN_GetIntIdentifier", index);
+  }
+
+  static bool IdentifierIsString(NPIdentifier identifier) {
+    return g_host->CheckThread("NPN_IdentifierIsString") &&
+           std::holds_alternative<std::string>(Named(identifier));
+  }
+
+  static char* Utf8FromIdentifier(NPIdentifier identifier) {
+    const auto* name = std::get_if<std::string>(&Named(identifier));
+    if (!g_host->CheckThread("NPN_UTF8FromIdentifier") || !name) return nullptr;
+    const auto size = static_cast<uint32_t>(name->size() + 1);
+    return static_cast<char*>(std::memcpy(MemAlloc(size), name->c_str(), size));
+  }
+
+  static int32_t IntFromIdentifier(NPIdentifier identifier) {
+    const auto* index = std::get_if<int32_t>(&Named(identifier));
+    return g_host->CheckThread("NPN_IntFromIdentifier") && index ? *index : INT32_MIN;
+  }
+
+  static NPObject* CreateObject(NPP npp, NPClass* objectClass) {
+    if (!g_host->CheckInstance("NPN_CreateObject", npp)) return nullptr;
+    NPObject* object = objectClass->allocate(npp, objectClass);
+    if (!object) return nullptr;
+    *object = {objectClass, 1};
+    g_host->objects_[object] = {npp, true, g_host->nextSerial_++};
+    return object;
+  }
+
+  static NPObject* RetainObject(NPObject* object) {
+    if (g_host->CheckThread("NPN_RetainObject") && g_host->CheckObject(object)) {
+      ++object->referenceCount;
+    }
+    return object;
+  }
+
+  static void ReleaseObject(NPObject* object) {
+    if (!g_host->CheckThread("NPN_ReleaseObject")) return;
+    if (const auto swept = g_host->swept_.find(object); swept != g_host->swept_.end()) {
+      --swept->second;
+    } else if (g_host->CheckObject(object) && --object->referenceCount == 0) {
+      g_host->Deallocate(object);
+    }
+  }
+
+  static void ReleaseVariantValue(NPVariant* variant) {
+    if (!g_host->CheckThread("NPN_ReleaseVariantValue")) return;
+    if (variant->type == NPVariantType::kString) {
+      MemFree(const_cast<char*>(variant->value.stringValue.UTF8Characters));
+    } else if (variant->type == NPVariantType::kObject) {
+      ReleaseObject(variant->value.objectValue);
+    }
+    *variant = {};
+  }
+
+  // Passes a call on to the object's class. The caller must keep the object alive throughout.
+  template <auto kHook, typename... Arguments>
+  static bool CallHook(NPP npp, NPObject* object, Arguments... arguments) {
+    if (!g_host->CheckInstance("a call on an object", npp) || !g_host->CheckObject(object)) {
+      return false;
+    }
+    const auto hook = object->_class->*kHook;
+    const bool succeeded = hook && hook(object, arguments...);
+    if (!g_host->objects_.contains(object)) g_host->Violation("an object was freed while it ran");
+    return succeeded;
+  }
+
+  static void PluginThreadAsyncCall(NPP npp, void (*function)(void*), void* argument) {
+    const std::lock_guard lock(g_host->mutex_);
+    const auto instance = g_host->instances_.find(npp);
+    if (instance == g_host->instances_.end() || !instance->second.open) {
+      g_host->Violation("NPN_PluginThreadAsyncCall for a destroyed instance");
+      return;
+    }
+    g_host->queue_.push_back({npp, function, argument});
+    SetEvent(g_host->queuedEvent());
+  }
+};
+
+Host::Host() : functions_{}, queuedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  g_host = this;
+  functions_.size = sizeof functions_;
+  functions_.version = NP_VERSION_MINOR;
+  functions_.geturl = Calls::GetUrl;
+  functions_.getvalue = Calls::GetValue;
+  functions_.memalloc = Calls::MemAlloc;
+  functions_.memfree = Calls::MemFree;
+  functions_.getstringidentifier = Calls::GetStringIdentifier;
+  functions_.getintidentifier = Calls::GetIntIdentifier;
+  functions_.identifierisstring = Calls::IdentifierIsString;
+  functions_.utf8fromidentifier = Calls::Utf8FromIdentifier;
+  functions_.intfromidentifier = Calls::IntFromIdentifier;
+  functions_.createobject = Calls::CreateObject;
+  functions_.retainobject = Calls::RetainObject;
+  functions_.releaseobject = Calls::ReleaseObject;
+  functions_.releasevariantvalue = Calls::ReleaseVariantValue;
+  functions_.invoke = Calls::CallHook<&NPClass::invoke>;
+  functions_.invokeDefault = Calls::CallHook<&NPClass::invokeDefault>;
+  functions_.getproperty = Calls::CallHook<&NPClass::getProperty>;
+  functions_.setproperty = Calls::CallHook<&NPClass::setProperty>;
+  functions_.removeproperty = Calls::CallHook<&NPClass::removeProperty>;
+  functions_.hasproperty = Calls::CallHook<&NPClass::hasProperty>;
+  functions_.hasmethod = Calls::CallHook<&NPClass::hasMethod>;
+  functions_.enumerate = Calls::CallHook<&NPClass::enumerate>;
+  functions_.pluginthreadasynccall = Calls::PluginThreadAsyncCall;
+}
+
+Host::~Host() {
+  g_host = nullptr;
+}
+
+std::vector<std::string> Host::violations() const {
+  const std::lock_guard lock(mutex_);
+  return violations_;
+}
+
+NPP Host::OpenInstance() {
+  const std::lock_guard lock(mutex_);
+  const NPP npp = &handles_.emplace_back();
+  instances_[npp] = {};
+  return npp;
+}
+
+const std::vector<std::string>& Host::Navigations(NPP npp) const {
+  return instances_.at(npp).navigations;
+}
+
+void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReferences) {
+  {
+    const std::lock_guard lock(mutex_);
+    instances_.at(npp).open = false;
+    std::erase_if(queue_, [&](const QueuedCall& call) { return call.npp == npp; });
+  }
+
+  std::map<size_t, NPObject*> oldestFirst;
+  for (const auto& [object, record] : objects_) {
+    if (record.npp == npp && record.isPluginObject) oldestFirst[record.serial] = object;
+  }
+  for (const auto& [serial, object] : oldestFirst) {
+    if (!objects_.contains(object)) continue;  // it went with one that held it
+    swept_[object] = static_cast<int>(object->referenceCount);
+    if (object->_class->invalidate) object->_class->invalidate(object);
+    Deallocate(object);
+  }
+
+  dropPageReferences();
+  for (const auto& [object, owed] : std::exchange(swept_, {})) {
+    if (owed > 0) Violation("a reference to a plug-in object was left over");
+    if (owed < 0) Violation("a plug-in object was released too often");
+  }
+}
+
+void Host::CheckLeftovers(NPP npp) {
+  if (std::erase_if(objects_, [&](const auto& entry) { return entry.second.npp == npp; })) {
+    Violation("a reference to a page object was left over");
+  }
+
+  // An allocation belongs to no instance, so it is only overdue when they are all gone.
+  const std::lock_guard lock(mutex_);
+  instances_.erase(npp);
+  if (instances_.empty() && !std::exchange(allocations_, {}).empty()) {
+    Violation("an allocation was left over");
+  }
+}
+
+void Host::AddPageObject(NPP npp, NPObject* object) {
+  object->referenceCount = 1;
+  objects_[object] = {npp, false, nextSerial_++};
+}
+
+bool Host::CheckObject(NPObject* object) {
+  return objects_.contains(object) || Violation("use of a freed object");
+}
+
+bool Host::HasQueuedCalls() const {
+  const std::lock_guard lock(mutex_);
+  return !queue_.empty();
+}
+
+bool Host::RunQueuedCall() {
+  std::unique_lock lock(mutex_);
+  if (queue_.empty()) return false;
+  const QueuedCall call = queue_.front();
+  queue_.pop_front();
+  lock.unlock();
+
+  call.function(call.argument);
+  return true;
+}
+
+bool Host::Violation(const std::string& description) {
+  const std::lock_guard lock(mutex_);
+  violations_.push_back(description);
+  return false;
+}
+
+bool Host::CheckThread(const char* call) {
+  return GetCurrentThreadId() == thread_ || Violation(std::string(call) + " from another thread");
+}
+
+bool Host::CheckInstance(const char* call, NPP npp) {
+  if (!CheckThread(call)) return false;
+  const auto instance = instances_.find(npp);
+  return (instance != instances_.end() && instance->second.open) ||
+         Violation(std::string(call) + " for a destroyed instance");
+}
+
+void Host::Deallocate(NPObject* object) {
+  objects_.erase(object);
+  object->_class->deallocate(object);
+}
+
+}  // namespace lumo::browser
