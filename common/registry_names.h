@@ -37,6 +37,7 @@ inline constexpr wchar_t kInstallDirectory[] = L"Install Directory";
 inline constexpr wchar_t kLumoHome[] = L"LumoHome";
 inline constexpr wchar_t kRuntimeLib[] = L"RuntimeLib";
 inline constexpr wchar_t kUseNewLumoPlugin[] = L"UseNewLumoPlugin";
+inline constexpr wchar_t kWebStartHome[] = L"Home";
 
 // The bound of most values that are read whatever their type: 1023 characters and a terminator.
 inline constexpr size_t kMaxValueBytes = 2048;

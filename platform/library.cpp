@@ -11,6 +11,13 @@ HMODULE ThisModule() {
   return reinterpret_cast<HMODULE>(&__ImageBase);
 }
 
+Library GetOwnModuleHandle() {
+  Library module;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<const wchar_t*>(&GetOwnModuleHandle), module.put());
+  return module;
+}
+
 std::optional<std::wstring> ModulePath(HMODULE module) {
   return QueryText(kLongPathCapacity, [&](wchar_t* buffer, DWORD capacity) {
     return GetModuleFileNameW(module, buffer, capacity);

@@ -22,6 +22,9 @@ Signature* FindExport(HMODULE module, const char* name) {
 // The DLL or program that holds this code, and its resources. Adds no reference.
 HMODULE ThisModule();
 
+// The same module, which stays loaded for as long as the result lives. Empty on failure.
+Library GetOwnModuleHandle();
+
 // The module's file. Null stands for the process's executable.
 std::optional<std::wstring> ModulePath(HMODULE module);
 
