@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/file_checks.h"
 #include "common/modules.h"
 #include "common/registration_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tools/runtime/layout.h"
 
 namespace lumo {
 
@@ -23,13 +23,7 @@ void PutDirectory(const std::wstring& path) {
 }
 
 void PutFile(const std::wstring& path, std::string_view bytes) {
-  const PathParts parts = SplitPath(path);
-  PutDirectory(parts.drive + parts.directory);
-  // Windows' own files are hard links that all machines share, so none is written in place.
-  DeleteFileW(path.c_str());
-  const UniqueHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-  ASSERT_TRUE(file && WriteAll(file.get(), bytes)) << path;
+  standin::WriteNewFile(path, bytes);
 }
 
 UniqueHandle HoldOpen(const std::wstring& path) {
