@@ -14,5 +14,6 @@ namespace lumo::standin {
 
 EMBED(ProgramImage, "standin-program.exe")
 EMBED(LibraryImage, "standin-library.dll")
+EMBED(CoreLibraryImage, "standin-dplcore.dll")
 
 }  // namespace lumo::standin

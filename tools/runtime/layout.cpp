@@ -24,7 +24,7 @@ constexpr Binary kBinaries[] = {
     {L"\\bin\\lp2launcher.exe", ProgramImage},
     {L"\\bin\\verguard.exe", ProgramImage},
     {kVmFile, LibraryImage},
-    {L"\\bin\\dplcore.dll", LibraryImage},
+    {L"\\bin\\dplcore.dll", CoreLibraryImage},
     {L"\\bin\\lp2iexp.dll", LibraryImage},
     {L"\\bin\\lp2svsel.dll", LibraryImage},
     {L"\\bin\\vcruntime140.dll", LibraryImage},

@@ -1,4 +1,4 @@
-// Stands in for every library of a runtime, and so has the exports of them all.
+// Stands in for every library of a runtime but dplcore.dll, and so has the exports of them all.
 #include <windows.h>
 
 #include "platform/text.h"
