@@ -31,6 +31,7 @@ NPError NPP_New(NPMIMEType, NPP npp, uint16_t, int16_t, char**, char**, NPSavedD
 
 NPError NPP_Destroy(NPP npp, NPSavedData**) {
   return ForInstance(npp, [&] {
+    AbandonNewInstance(npp);
     if (const std::unique_ptr<PluginInstance> instance{PluginInstance::Of(npp)}) instance->Shut();
     return NPERR_NO_ERROR;
   });
