@@ -28,6 +28,10 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
          written == bytes.size();
 }
 
+bool CloseFile(UniqueHandle file) {
+  return CloseHandle(file.release());
+}
+
 Result<std::vector<FoundFile>> FindFiles(const std::wstring& pattern) {
   WIN32_FIND_DATAW entry{};
   const Owned<HANDLE, FindClose> search(FindFirstFileW(pattern.c_str(), &entry));

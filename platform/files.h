@@ -24,6 +24,9 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path, size_t limit 
 // False unless every byte was written.
 bool WriteAll(HANDLE file, std::string_view bytes);
 
+// For a writer that must know: closing can fail, and what was written may then be lost.
+bool CloseFile(UniqueHandle file);
+
 // A wide text as the UTF-16LE bytes that it occupies.
 inline std::string_view BytesOf(std::wstring_view text) {
   return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};

@@ -113,7 +113,7 @@ std::vector<DeployRecord> ListInstalledRuntimes() {
   std::vector<DeployRecord> runtimes;
   for (const std::wstring& name : RuntimeKeyNames()) {
     DeployRecord record(name, /*browserDefault=*/false);
-    if (record.home.empty()) continue;
+    if (!record.isValid()) continue;
     record.isBrowserDefault = record.home == browserHome;
     runtimes.push_back(std::move(record));
   }

@@ -15,6 +15,11 @@ struct DeployRecord {
   // Looks up the rest.
   DeployRecord(std::wstring_view versionKey, bool browserDefault);
 
+  const std::wstring& getVersion() const { return version; }
+  const std::wstring& getLumogxVersion() const { return lumogxVersion; }
+  const std::wstring& getHome() const { return home; }
+  bool isValid() const { return !version.empty() && !home.empty(); }
+
   bool operator==(const DeployRecord&) const = default;
 
   std::wstring version;  // the name of the runtime's key

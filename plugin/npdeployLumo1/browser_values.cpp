@@ -1,5 +1,6 @@
 #include "plugin/npdeployLumo1/browser_values.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -39,6 +40,22 @@ bool IsString(const NPVariant& variant) {
 
 NPObject* AsObject(const NPVariant& variant) {
   return variant.type == NPVariantType::kObject ? variant.value.objectValue : nullptr;
+}
+
+bool IsTrue(const NPVariant& variant) {
+  return variant.type == NPVariantType::kBool && variant.value.boolValue;
+}
+
+std::optional<int32_t> AsInt32(const NPVariant& variant) {
+  if (variant.type != NPVariantType::kInt32) return std::nullopt;
+  return variant.value.intValue;
+}
+
+std::optional<int32_t> AsWholeNumber(const NPVariant& variant) {
+  if (variant.type != NPVariantType::kDouble) return AsInt32(variant);
+  const double whole = std::trunc(variant.value.doubleValue);
+  if (whole >= INT32_MIN && whole <= INT32_MAX) return static_cast<int32_t>(whole);
+  return std::nullopt;  // which is where a NaN ends up, too
 }
 
 std::wstring Utf8ToBstr(std::string_view utf8) {

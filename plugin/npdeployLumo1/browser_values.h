@@ -54,6 +54,10 @@ class Variant {
 // A variant is only ever read as the type that it has.
 bool IsString(const NPVariant& variant);
 NPObject* AsObject(const NPVariant& variant);  // null for any other type
+bool IsTrue(const NPVariant& variant);         // false for anything but a Bool
+std::optional<int32_t> AsInt32(const NPVariant& variant);
+// An Int32, or a Double cut toward zero if it then fits into one.
+std::optional<int32_t> AsWholeNumber(const NPVariant& variant);
 
 std::wstring Utf8ToBstr(std::string_view utf8);
 // The whole text of a String; empty for any other type.

@@ -44,4 +44,35 @@ class MemberTable {
   std::vector<NPIdentifier> identifiers_;
 };
 
+// A scriptable class `Object` whose members are those of its two tables.
+template <typename Object>
+class ScriptableWithTables : public ScriptablePluginObjectBase {
+ protected:
+  using Method = ScriptMethod<Object>;
+  using Property = ScriptProperty<Object>;
+
+  ScriptableWithTables(NPP npp, std::span<const Method> methods,
+                       std::span<const Property> properties)
+      : ScriptablePluginObjectBase(npp), methods_(methods), properties_(properties) {}
+
+  bool HasMethod(NPIdentifier name) override { return methods_.Find(name) != nullptr; }
+  bool HasProperty(NPIdentifier name) override { return properties_.Find(name) != nullptr; }
+
+  ScriptResult Invoke(NPIdentifier name, Arguments arguments) override {
+    const Method* method = methods_.Find(name);
+    if (!method || !Permits(method->access)) return std::nullopt;
+    return (static_cast<Object*>(this)->*method->call)(arguments);
+  }
+
+  ScriptResult GetProperty(NPIdentifier name) override {
+    const Property* property = properties_.Find(name);
+    if (!property || !Permits(property->access)) return std::nullopt;
+    return (static_cast<Object*>(this)->*property->read)();
+  }
+
+ private:
+  const MemberTable<Method> methods_;
+  const MemberTable<Property> properties_;
+};
+
 }  // namespace lumo

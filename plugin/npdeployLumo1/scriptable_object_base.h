@@ -24,6 +24,9 @@ class ScriptablePluginObjectBase : public NPObject {
   ScriptablePluginObjectBase& operator=(const ScriptablePluginObjectBase&) = delete;
   virtual ~ScriptablePluginObjectBase() = default;
 
+  // Expires when the object is freed.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
  protected:
   explicit ScriptablePluginObjectBase(NPP npp);
 
@@ -76,6 +79,7 @@ class ScriptablePluginObjectBase : public NPObject {
   const NPP npp_;
   const ObjectRef windowObject_;
   PagePermissions permissions_;
+  const std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
 };
 
 // The body of a class's allocate function: a new object for the browser to own, or null.

@@ -15,11 +15,25 @@ NPObject* AllocateScriptablePluginObject(NPP npp, NPClass*) {
 
 // clang-format off
 constexpr Self::Property Self::kProperties[] = {
-    {"version", Access::kAnyPage, &Self::Version},
+    {"browserRVM",    Access::kAllowedPage, &Self::BrowserRVM},
+    {"runningRVM",    Access::kAllowedPage, &Self::RunningRVM},
+    {"rvms",          Access::kAllowedPage, &Self::Rvms},
+    {"deployVersion", Access::kAnyPage,     &Self::DeployVersion},
+    {"version",       Access::kAnyPage,     &Self::Version},
 };
 
 constexpr Self::Method Self::kMethods[] = {
-    {"getLumoGXEnabled", Access::kAllowedPage, &Self::GetLumoGXEnabled},
+    {"launchApp",             Access::kAllowedPage, &Self::LaunchApp},
+    {"isAutoUpdateEnabled",   Access::kAllowedPage, &Self::IsAutoUpdateEnabled},
+    {"setAutoUpdateEnabled",  Access::kAllowedPage, &Self::SetAutoUpdateEnabled},
+    {"isPlugin2",             Access::kAllowedPage, &Self::IsPlugin2},
+    {"getLumoGXEnabled",      Access::kAllowedPage, &Self::GetLumoGXEnabled},
+    {"getInstalledGXVersion", Access::kAllowedPage, &Self::GetInstalledGXVersion},
+    {"compareVersion",        Access::kAnyPage,     &Self::CompareVersions},
+    {"getStaticMimeType",     Access::kAnyPage,     &Self::GetStaticMimeType},
+    {"getDynamicMimeType",    Access::kAnyPage,     &Self::GetDynamicMimeType},
+    {"validateSetup",         Access::kAnyPage,     &Self::ValidateSetup},
+    {"fixSetup",              Access::kAnyPage,     &Self::FixSetup},
 };
 // clang-format on
 
@@ -29,9 +43,7 @@ ObjectRef ScriptablePluginObject::Create(NPP npp) {
 }
 
 ScriptablePluginObject::ScriptablePluginObject(NPP npp)
-    : ScriptablePluginObjectBase(npp),
-      methods_(kMethods),
-      properties_(kProperties),
+    : ScriptableWithTables(npp, kMethods, kProperties),
       handlers_{ScriptEventHandler("onLoad"), ScriptEventHandler("onStop"),
                 ScriptEventHandler("onError")} {}
 
@@ -41,29 +53,17 @@ void ScriptablePluginObject::FireEvent(PageEvent event) {
   HandlerOf(event).Fire(npp());
 }
 
-bool ScriptablePluginObject::HasMethod(NPIdentifier name) {
-  return methods_.Find(name) != nullptr;
-}
-
-ScriptResult ScriptablePluginObject::Invoke(NPIdentifier name, Arguments arguments) {
-  const Method* method = methods_.Find(name);
-  if (!method || !Permits(method->access)) return std::nullopt;
-  return (this->*method->call)(arguments);
-}
-
 ScriptResult ScriptablePluginObject::InvokeDefault(Arguments) {
   return Variant();
 }
 
 bool ScriptablePluginObject::HasProperty(NPIdentifier name) {
-  return FindHandler(name) || properties_.Find(name);
+  return FindHandler(name) || ScriptableWithTables::HasProperty(name);
 }
 
 ScriptResult ScriptablePluginObject::GetProperty(NPIdentifier name) {
   if (const ScriptEventHandler* handler = FindHandler(name)) return handler->GetValue();
-  const Property* property = properties_.Find(name);
-  if (!property || !Permits(property->access)) return std::nullopt;
-  return (this->*property->read)();
+  return ScriptableWithTables::GetProperty(name);
 }
 
 // A new handler for the event that has already happened runs at once: that is how onLoad fires.
@@ -83,14 +83,6 @@ ScriptEventHandler* ScriptablePluginObject::FindHandler(NPIdentifier name) {
     if (handler.name() == name) return &handler;
   }
   return nullptr;
-}
-
-ScriptResult ScriptablePluginObject::Version() {
-  return BstrToNPVariant(GetPluginVersionString());
-}
-
-ScriptResult ScriptablePluginObject::GetLumoGXEnabled(Arguments) {
-  return Variant::Int32(1);
 }
 
 std::wstring_view GetPluginVersionString() {

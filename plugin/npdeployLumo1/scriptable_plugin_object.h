@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "plugin/npdeployLumo1/child_object.h"
 #include "plugin/npdeployLumo1/event_handler.h"
 #include "plugin/npdeployLumo1/member_table.h"
 #include "plugin/npdeployLumo1/scriptable_object_base.h"
@@ -12,7 +14,7 @@ namespace lumo {
 enum class PageEvent { kLoad, kStop, kError };
 
 // window.Deploy, and the element's own object.
-class ScriptablePluginObject final : public ScriptablePluginObjectBase {
+class ScriptablePluginObject final : public ScriptableWithTables<ScriptablePluginObject> {
  public:
   // Null when the browser cannot make one.
   static ObjectRef Create(NPP npp);
@@ -23,13 +25,9 @@ class ScriptablePluginObject final : public ScriptablePluginObjectBase {
   void FireEvent(PageEvent event);
 
  private:
-  using Method = ScriptMethod<ScriptablePluginObject>;
-  using Property = ScriptProperty<ScriptablePluginObject>;
   static const Method kMethods[];
   static const Property kProperties[];
 
-  bool HasMethod(NPIdentifier name) override;
-  ScriptResult Invoke(NPIdentifier name, Arguments arguments) override;
   ScriptResult InvokeDefault(Arguments arguments) override;
   bool HasProperty(NPIdentifier name) override;
   ScriptResult GetProperty(NPIdentifier name) override;
@@ -38,16 +36,35 @@ class ScriptablePluginObject final : public ScriptablePluginObjectBase {
   ScriptEventHandler& HandlerOf(PageEvent event);
   ScriptEventHandler* FindHandler(NPIdentifier name);
 
-  // The properties.
+  // The members in runtime_members.cpp.
+  ScriptResult BrowserRVM();
+  ScriptResult RunningRVM();
+  ScriptResult Rvms();
+  ScriptResult DeployVersion();
   ScriptResult Version();
-
-  // The methods.
+  ScriptResult IsAutoUpdateEnabled(Arguments arguments);
+  ScriptResult SetAutoUpdateEnabled(Arguments arguments);
+  ScriptResult IsPlugin2(Arguments arguments);
   ScriptResult GetLumoGXEnabled(Arguments arguments);
+  ScriptResult GetInstalledGXVersion(Arguments arguments);
+  ScriptResult CompareVersions(Arguments arguments);
+  ScriptResult GetStaticMimeType(Arguments arguments);
+  ScriptResult GetDynamicMimeType(Arguments arguments);
+  ScriptResult ValidateSetup(Arguments arguments);
+  ScriptResult FixSetup(Arguments arguments);
 
-  const MemberTable<Method> methods_;
-  const MemberTable<Property> properties_;
+  // In launch_member.cpp.
+  ScriptResult LaunchApp(Arguments arguments);
+  // Empty when the page doesn't give it.
+  std::wstring GetDocumentURL() const;
+
   std::array<ScriptEventHandler, 3> handlers_;  // in the order of PageEvent
   PageEvent eventState_ = PageEvent::kLoad;
+
+  // Made at their first read, and refilled at every one.
+  ChildObject browserRVMObject_;
+  ChildObject runningRVMObject_;
+  ChildObject rvmsList_;
 };
 
 std::wstring_view GetPluginVersionString();

@@ -188,20 +188,24 @@ void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReference
     std::erase_if(queue_, [&](const QueuedCall& call) { return call.npp == npp; });
   }
 
-  std::map<size_t, NPObject*> oldestFirst;
+  std::map<size_t, NPObject*> inOrder;
   for (const auto& [object, record] : objects_) {
-    if (record.npp == npp && record.isPluginObject) oldestFirst[record.serial] = object;
+    const size_t rank = sweepsNewestFirst_ ? nextSerial_ - record.serial : record.serial;
+    if (record.npp == npp && record.isPluginObject) inOrder[rank] = object;
   }
-  for (const auto& [serial, object] : oldestFirst) {
+  for (const auto& [rank, object] : inOrder) {
     if (!objects_.contains(object)) continue;  // it went with one that held it
     swept_[object] = static_cast<int>(object->referenceCount);
+    const auto owedBefore = swept_;
     if (object->_class->invalidate) object->_class->invalidate(object);
     Deallocate(object);
+    if (sweepsNewestFirst_ && swept_ != owedBefore) Violation("a freed object was released");
   }
 
   dropPageReferences();
   for (const auto& [object, owed] : std::exchange(swept_, {})) {
-    if (owed > 0) Violation("a reference to a plug-in object was left over");
+    // Newest first, an object goes before its holder, whose reference can then never come back.
+    if (owed > 0 && !sweepsNewestFirst_) Violation("a reference to a plug-in object was left over");
     if (owed < 0) Violation("a plug-in object was released too often");
   }
 }

@@ -44,6 +44,9 @@ class Host {
   // `dropPageReferences` must give up the references that the page holds to them.
   void CloseInstance(NPP npp, const std::function<void()>& dropPageReferences);
 
+  // Browsers free them in no particular order. This one begins with the oldest, unless told so.
+  void SweepNewestFirst() { sweepsNewestFirst_ = true; }
+
   // Notes what the plug-in still holds of a closed instance, once none of its calls is running.
   void CheckLeftovers(NPP npp);
 
@@ -89,6 +92,7 @@ class Host {
   std::set<void*> allocations_;
   std::map<NPObject*, ObjectRecord> objects_;
   size_t nextSerial_ = 0;
+  bool sweepsNewestFirst_ = false;
   std::map<NPObject*, int> swept_;  // during a sweep: the references that each is still owed
   std::deque<NPP_t> handles_;       // never reused, so that a stale handle is always recognised
   UniqueHandle queuedEvent_;
