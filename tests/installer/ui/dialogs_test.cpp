@@ -1,0 +1,86 @@
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "installer/ui/dialog_font.h"
+#include "installer/ui/outdated_dialog.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/import_swap.h"
+
+namespace lumo {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(OutdatedDialog, OnlyTheDownloadButtonAgrees) {
+  const std::pair<std::function<void(const ShownDialog&)>, int> cases[] = {
+      {[](auto& dialog) { dialog.Press(IDOK); }, IDOK},
+      {[](auto& dialog) { dialog.PressKey(VK_RETURN); }, IDCANCEL},
+      {[](auto& dialog) { dialog.PressKey(VK_ESCAPE); }, IDCANCEL},
+  };
+  for (const auto& [act, result] : cases) {
+    auto answer =
+        std::async(std::launch::async, [] { return CSBDialog(L"1.8.0_391", L"7").DoModal(); });
+    const ShownDialog dialog = WaitForDialog(L"Outdated Lumo Download Request");
+    EXPECT_THAT(dialog.Describe(),
+                HasSubstr(L"Lumo Download Requested - Outdated Version | The current page has "
+                          L"requested an outdated version of Lumo (1.8.0_391). You do not"));
+    act(dialog);
+    EXPECT_EQ(answer.get(), result);
+  }
+}
+
+TEST(ModalDialog, ShowsTheNotices) {
+  DialogUser user;
+  for (const UINT id : {IDD_CANNOT_INSTALL, IDD_CANNOT_PARSE, IDD_ABORT, IDD_DISK_SPACE}) {
+    ShowSimpleDialog(id);
+  }
+  EXPECT_THAT(
+      user.TakeSeen(),
+      ElementsAre(
+          L"Deployment Toolkit Error | Deployment Toolkit cannot install the requested version.",
+          L"Deployment Toolkit Error | Deployment Toolkit cannot parse the downloaded file.",
+          L"Abort - Deployment Toolkit | "
+          L"To restart Deployment Toolkit, please refresh the web page.",
+          L"Insufficient Disk Space - Deployment Toolkit | "
+          L"Deployment Toolkit requires at least 100MB on the C: drive."));
+}
+
+TEST(ModalDialog, EndsWithoutAnAnswerWhenAHandlerThrows) {
+  struct Failing : ModalDialog {
+    using ModalDialog::ModalDialog;
+    INT_PTR OnMessage(UINT, WPARAM, LPARAM) override { throw std::bad_alloc(); }
+  };
+  EXPECT_EQ(Failing(IDD_SECURITY).DoModal(), -1);
+}
+
+LOGFONTW Describe(HDC device, std::wstring_view face, int points, FontStyle style = {}) {
+  LOGFONTW font = {};
+  GetObjectW(CreateDialogFont(device, face, points, style).get(), sizeof font, &font);
+  return font;
+}
+
+TEST(DialogFont, FollowsTheResolutionAndTheCountry) {
+  const Owned<HDC, DeleteDC> device(CreateCompatibleDC(nullptr));
+  SetViewportOrgEx(device.get(), 0, 500, nullptr);
+
+  const LOGFONTW plain = Describe(device.get(), std::wstring(40, L'x'), 8);
+  EXPECT_EQ(plain.lfFaceName, std::wstring(31, L'x'));
+  EXPECT_EQ(std::tuple(plain.lfHeight, plain.lfWeight, plain.lfUnderline), std::tuple(-11, 0, 0));
+  POINT origin = {};
+  GetViewportOrgEx(device.get(), &origin);
+  EXPECT_EQ(origin.y, 500);
+
+  SWAP_IMPORT(GetDeviceCaps, [](HDC, int) { return 192; });
+  SWAP_IMPORT(GetLocaleInfoW, [](LCID, LCTYPE, wchar_t* text, int capacity) {
+    return GetLocaleInfoEx(L"ja-JP", LOCALE_SENGLISHCOUNTRYNAME, text, capacity);
+  });
+  const LOGFONTW styled = Describe(device.get(), L"Arial", 10, {.underline = true, .bold = true});
+  EXPECT_STREQ(styled.lfFaceName, L"MS UI Gothic");
+  EXPECT_EQ(std::tuple(styled.lfHeight, styled.lfWeight, styled.lfUnderline),
+            std::tuple(-27, 700, 1));
+}
+
+}  // namespace
+}  // namespace lumo
