@@ -17,8 +17,8 @@ namespace lumo {
 namespace {
 
 constexpr wchar_t kJnlpCommandKey[] = L"JNLPFile\\Shell\\Open\\Command";
-constexpr wchar_t kWebStartLauncher[] = L"lumows.exe";
-constexpr wchar_t kPluginLauncher[] = L"lp2launcher.exe";
+constexpr wchar_t kWebStartName[] = L"lumows.exe";
+constexpr wchar_t kPluginLauncherName[] = L"lp2launcher.exe";
 
 // The text before the marker's first occurrence; empty when there is none.
 std::wstring_view Before(std::wstring_view text, std::wstring_view marker) {
@@ -27,10 +27,9 @@ std::wstring_view Before(std::wstring_view text, std::wstring_view marker) {
 
 // The quoted path of lumows.exe, from the command that opens JNLP files; empty when it has none.
 std::wstring WebStartCommandOf(std::wstring_view association) {
-  if (Contains(association, kWebStartLauncher))
-    return std::wstring(Before(association, L" \"%1\""));
-  const std::wstring_view directory = Before(association, kPluginLauncher);
-  return directory.empty() ? L"" : Concat(directory, kWebStartLauncher, L"\"");
+  if (Contains(association, kWebStartName)) return std::wstring(Before(association, L" \"%1\""));
+  const std::wstring_view directory = Before(association, kPluginLauncherName);
+  return directory.empty() ? L"" : Concat(directory, kWebStartName, L"\"");
 }
 
 // The toolkit's control lies in a folder of its own below the runtime's bin directory.
@@ -94,7 +93,7 @@ LaunchResult StartWebStartLauncher(std::wstring_view launchFile) {
 LaunchResult StartPluginLauncher(std::wstring_view launchFile) {
   const std::wstring directory = PluginLauncherDirectory();
   if (directory.empty()) return LaunchResult::kNoPluginLauncher;
-  const std::wstring launcher = Concat(directory, L"\\", kPluginLauncher);
+  const std::wstring launcher = Concat(directory, L"\\", kPluginLauncherName);
   return StartLauncher(launcher, QuoteArgument(launcher) + L" -securelws ", launchFile);
 }
 

@@ -12,9 +12,9 @@ namespace lumo {
 enum class LauncherKind : int32_t { kWebStart, kPlugin };
 
 struct LaunchParams {
-  std::map<std::wstring, std::wstring> params;
-  std::vector<std::wstring> vmargs;
-  std::vector<std::wstring> appargs;
+  std::map<std::wstring, std::wstring> params = {};
+  std::vector<std::wstring> vmargs = {};
+  std::vector<std::wstring> appargs = {};
   // Whether the page gave each of the three at all, if only an empty one.
   bool hasParams = false;
   bool hasVmArgs = false;

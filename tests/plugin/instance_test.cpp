@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "common/registry_names.h"
+#include "tests/support/heap_blocks.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 #include "tests/support/page_test.h"
@@ -122,17 +123,7 @@ TEST_F(Instance, SurvivesRunningOutOfMemoryAnywhere) {
 }
 
 TEST_F(Instance, AThousandPagesLeaveNothingBehind) {
-  static int blocks;
-  const ImportSwap allocate(
-      browser_.library(), "malloc", +[](size_t size) {
-        ++blocks;
-        return malloc(size);
-      });
-  const ImportSwap release(
-      browser_.library(), "free", +[](void* block) {
-        blocks -= block != nullptr;
-        free(block);
-      });
+  const HeapBlocks blocks(browser_.library());
   const auto visit = [&] {
     Page page(browser_);
     ExpectResults(
@@ -142,10 +133,10 @@ TEST_F(Instance, AThousandPagesLeaveNothingBehind) {
   PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 0);
   visit();
   const int handlesBefore = CountHandles();
-  const int blocksBefore = blocks;
+  const int blocksBefore = blocks.count();
   for (int i = 0; i < 1000; ++i) visit();
   EXPECT_EQ(CountHandles(), handlesBefore);
-  EXPECT_EQ(blocks, blocksBefore);
+  EXPECT_EQ(blocks.count(), blocksBefore);
 }
 
 }  // namespace
