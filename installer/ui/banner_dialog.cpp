@@ -29,7 +29,7 @@ INT_PTR BannerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == IDOK) OnOK();
       if (LOWORD(wParam) == IDCANCEL) OnCancel();
       return TRUE;
-    case WM_DESTROY:
+    case WM_NCDESTROY:
       FreeDrawingObjects();
       return FALSE;
     default:
@@ -43,9 +43,11 @@ INT_PTR BannerDialog::OnUpdateUIState(WPARAM wParam, LPARAM lParam) {
   return Reply(DefWindowProcW(GetActiveWindow(), WM_UPDATEUISTATE, wParam, lParam));
 }
 
-void BannerDialog::UseFont(HDC device, const FontChoice& choice) {
+void BannerDialog::UseFont(HDC device, int control, const FontChoice& choice) {
   Font& font = fonts_[&choice];
   if (!font) font = CreateDialogFont(device, choice.face, choice.points, choice.style);
+  // A label selects its own font too, and nothing promises that it has done so already.
+  SendMessageW(Control(control), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   SelectObject(device, font.get());
 }
 

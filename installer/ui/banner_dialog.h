@@ -32,7 +32,7 @@ class BannerDialog : public ModalDialog {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // `choice` is a constant: its address is what the font is remembered by.
-  void UseFont(HDC device, const FontChoice& choice);
+  void UseFont(HDC device, int control, const FontChoice& choice);
   static HBRUSH StockBrush(int id) { return static_cast<HBRUSH>(GetStockObject(id)); }
   void Close(int result);
 

@@ -150,14 +150,14 @@ HBRUSH CDownloadDialog::OnCtlColorStatic(HDC device, int control) {
 
   switch (control) {
     case IDC_DOWNLOAD_TITLE:
-      UseFont(device, kTitleFont);
+      UseFont(device, control, kTitleFont);
       return StockBrush(WHITE_BRUSH);
     case IDC_DOWNLOAD_NAME_LABEL:
     case IDC_DOWNLOAD_FROM_LABEL:
-      UseFont(device, kLabelFont);
+      UseFont(device, control, kLabelFont);
       return nullptr;
     case IDC_DOWNLOAD_TIME:
-      UseFont(device, kTimeFont);
+      UseFont(device, control, kTimeFont);
       return nullptr;
     default:
       return nullptr;

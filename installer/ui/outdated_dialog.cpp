@@ -20,7 +20,7 @@ HBRUSH CSBDialog::OnCtlColorStatic(HDC device, int control) {
   static constexpr FontChoice kTitleFont = {L"Arial", 10, {.bold = true}};
 
   if (control != IDC_OUTDATED_TITLE) return nullptr;
-  UseFont(device, kTitleFont);
+  UseFont(device, control, kTitleFont);
   return StockBrush(WHITE_BRUSH);
 }
 

@@ -48,19 +48,19 @@ HBRUSH CSecurityDialog::OnCtlColorStatic(HDC device, int control) {
   switch (control) {
     case IDC_SECURITY_HEADING:
     case IDC_SECURITY_QUESTION:
-      UseFont(device, kHeadingFont);
+      UseFont(device, control, kHeadingFont);
       return StockBrush(WHITE_BRUSH);
     case IDC_SECURITY_NAME_LABEL:
     case IDC_SECURITY_PUBLISHER_LABEL:
     case IDC_SECURITY_FROM_LABEL:
-      UseFont(device, kLabelFont);
+      UseFont(device, control, kLabelFont);
       return nullptr;
     case IDC_SECURITY_NOTE1:
     case IDC_SECURITY_NOTE2:
-      UseFont(device, kNoteFont);
+      UseFont(device, control, kNoteFont);
       return nullptr;
     case IDC_SECURITY_VIEW_CERTIFICATE:
-      UseFont(device, kLinkFont);
+      UseFont(device, control, kLinkFont);
       SetTextColor(device, kLinkColor);
       SetBkMode(device, TRANSPARENT);
       return StockBrush(NULL_BRUSH);

@@ -114,7 +114,8 @@ void DialogUser::Answer(const ShownDialog& dialog) {
   const auto given = buttons_.find(dialog.Caption());
   if (given == buttons_.end() && GetDlgItem(window, IDC_DOWNLOAD_PROGRESS)) return;
 
-  // A dialog that has just closed takes no mark, and is not reported either.
+  // A dialog that is closing is hidden before it loses the controls that it is known by.
+  if (!IsWindowVisible(window)) return;
   if (GetPropW(window, kAnswered) || !SetPropW(window, kAnswered, window)) return;
   std::wstring description = dialog.Describe();
   {

@@ -31,6 +31,22 @@ TEST(OutdatedDialog, OnlyTheDownloadButtonAgrees) {
   }
 }
 
+TEST(OutdatedDialog, TheTitleIsBoldAndItsFontGoesWithTheWindow) {
+  CSBDialog question(L"1.8.0_391", L"7");
+  auto answer = std::async(std::launch::async, [&] { return question.DoModal(); });
+  const ShownDialog dialog = WaitForDialog(L"Outdated Lumo Download Request");
+  const HWND title = GetDlgItem(dialog.window(), IDC_OUTDATED_TITLE);
+  SendMessageW(title, WM_PAINT, 0, 0);
+  const auto titleFont = reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0));
+  LOGFONTW font = {};
+  GetObjectW(titleFont, sizeof font, &font);
+  EXPECT_EQ(std::tuple(font.lfHeight, font.lfWeight, font.lfUnderline), std::tuple(-13, 700, 0));
+
+  dialog.Press(IDCANCEL);
+  answer.wait();
+  EXPECT_EQ(GetObjectW(titleFont, sizeof font, &font), 0);
+}
+
 TEST(ModalDialog, ShowsTheNotices) {
   DialogUser user;
   for (const UINT id : {IDD_CANNOT_INSTALL, IDD_CANNOT_PARSE, IDD_ABORT, IDD_DISK_SPACE}) {
