@@ -1,0 +1,179 @@
+#include "registration/legacy/console_extension.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "common/file_checks.h"
+#include "common/process.h"
+#include "common/registry_names.h"
+#include "platform/files.h"
+#include "platform/text_buffer.h"
+#include "registration/legacy/directory_tree.h"
+#include "registration/legacy/zip_extraction.h"
+#include "tests/registration/legacy/scene.h"
+#include "tests/support/import_swap.h"
+#include "tests/support/machine.h"
+
+namespace lumo {
+namespace {
+
+using namespace std::string_literals;
+using std::nullopt;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A stored file's record, whose header may lie about the size.
+std::string Record(const std::string& name, const std::string& data,
+                   std::optional<uint32_t> size = nullopt) {
+  std::string header = "PK\3\4" + std::string(26, '\0');
+  const uint32_t dataSize = size.value_or(data.size());
+  const auto nameLength = static_cast<uint16_t>(name.size());
+  std::memcpy(&header[22], &dataSize, sizeof dataSize);
+  std::memcpy(&header[26], &nameLength, sizeof nameLength);
+  return header + name + data;
+}
+
+std::string BuiltBytes(std::wstring_view name) {
+  return ReadFileBytes(BuiltFile(name)).value();
+}
+
+// Wine makes no links, but it starts its host's programs, and shows their links as reparse points.
+void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target) {
+  ASSERT_TRUE(CreateProcessChecked(L"Z:\\bin\\ln", Concat(L"ln -s ", target, L" ", name),
+                                   {.directory = folder.c_str()}));
+  const std::wstring link = folder + L"\\" + name;
+  while (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+  ASSERT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+TEST(ConsoleExtension, UnpacksToTheSameBytesAndGoesAgain) {
+  const std::wstring extension = Concat(L"C:\\fox\\extensions\\", kExtensionId);
+  const std::wstring large = extension + L"\\chrome\\content\\large.bin";
+  const auto currentDirectory = [] {
+    return QueryText(MAX_PATH,
+                     [](wchar_t* to, DWORD size) { return GetCurrentDirectoryW(size, to); });
+  };
+  const auto startedIn = currentDirectory();
+  PutFile(L"C:\\lre\\lib\\deploy\\ffcon.zip", BuiltBytes(L"console_stored.zip"));
+  PutBrowser(kFirefoxKey, L"3.6 (en-US)", L"C:\\fox");
+  PutDirectory(L"C:\\fox");
+
+  InstallConsoleExtension(L"C:\\lre");
+  EXPECT_THAT(ListTree(extension), ElementsAre(L"chrome.manifest", L"chrome/", L"chrome/content/",
+                                               L"chrome/content/large.bin", L"defaults/"));
+  EXPECT_TRUE(ReadFileBytes(large) == BuiltBytes(L"npdeployLumo1.dll"));
+  EXPECT_EQ(currentDirectory(), startedIn);
+
+  PutFile(extension + L"\\chrome.manifest", "longer than the archive's");
+  InstallConsoleExtension(L"C:\\lre\\");
+  EXPECT_EQ(ReadFileBytes(extension + L"\\chrome.manifest"), "");
+
+  PutFile(L"C:\\fox\\extensions\\another.xpi");
+  RemoveConsoleExtension();
+  EXPECT_THAT(ListTree(L"C:\\fox\\extensions"), ElementsAre(L"another.xpi"));
+}
+
+TEST(ConsoleExtension, NeedsAFirefoxAndAHome) {
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt);
+  PutBrowser(kFirefoxKey, L"3.6", L"");
+  EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt);
+  EXPECT_FALSE(PathExists(L"C:\\extensions"));
+
+  PutBrowser(kFirefoxKey, L"3.6", L"C:\\fox\\");
+  PutFile(L"C:\\fox\\extensions");
+  EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt);
+  DeleteFileW(L"C:\\fox\\extensions");
+  EXPECT_EQ(GetFirefoxExtensionsDir(), L"C:\\fox\\extensions");
+
+  PutFile(L"C:\\lib\\deploy\\ffcon.zip", Record("planted", "x"));
+  InstallConsoleExtension(L"");
+  EXPECT_THAT(ListTree(L"C:\\fox\\extensions"), IsEmpty());
+}
+
+TEST(StoredZip, StopsAtABadEntryAndKeepsWhatCameBefore) {
+  const std::string next = Record("next", "x");
+  const std::pair<const char*, std::string> cases[] = {
+      {"parent", Record("../evil", "x") + next},
+      {"parent, further in", Record("a/..\\../evil", "x") + next},
+      {"parent directory entry", Record("../evil/", "") + next},
+      {"parent with a blank", Record(".. /evil", "x") + next},
+      {"root", Record("/evil", "x") + next},
+      {"backslash root", Record("\\evil", "x") + next},
+      {"drive", Record("C:\\scene\\evil", "x") + next},
+      {"stream", Record("evil:stream", "x") + next},
+      {"hidden end", Record("kept\0.txt"s, "x") + next},
+      {"device", Record("NUL", "x") + next},
+      {"no name", Record("", "x") + next},
+      {"long name", Record(std::string(130, 'a') + "/" + std::string(129, 'b'), "x") + next},
+      {"huge size", Record("kept", "x", 0xFFFFFFFF) + next},
+      {"cut data", Record("kept", "x", 2)},
+      {"cut name", next.substr(0, 32)},
+      {"cut header", next.substr(0, 29)},
+      {"no signature", "Q" + next.substr(1)},
+      {"compressed", BuiltBytes(L"console_compressed.zip")},
+  };
+  for (const auto& [name, rest] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(DeleteDirectoryTree(L"C:\\scene"));
+    PutDirectory(L"C:\\scene\\target");
+    PutFile(L"C:\\test.zip", Record("kept", "first") + rest);
+    ExtractStoredZip(L"C:\\test.zip", L"C:\\scene\\target");
+    EXPECT_THAT(ListTree(L"C:\\scene"), ElementsAre(L"target/", L"target/kept"));
+    EXPECT_EQ(ReadFileBytes(L"C:\\scene\\target\\kept"), "first");
+  }
+}
+
+TEST(StoredZip, MakesDirectoriesOnlyBelowAnExistingTarget) {
+  // The last file's size is in a data descriptor, which is not read.
+  PutFile(L"C:\\test.zip", Record("a\\b/..c", "1") + Record("caf\xE9", "2") +
+                               Record("streamed", "data, then its descriptor", 0) +
+                               Record("next", "3"));
+  ExtractStoredZip(L"C:\\test.zip", L"C:\\target");
+  EXPECT_FALSE(PathExists(L"C:\\target"));
+
+  PutDirectory(L"C:\\target");
+  ExtractStoredZip(L"C:\\test.zip", L"C:\\target");
+  EXPECT_THAT(ListTree(L"C:\\target"),
+              ElementsAre(L"a/", L"a/b/", L"a/b/..c", L"caf\u00E9", L"streamed"));
+  EXPECT_EQ(ReadFileBytes(L"C:\\target\\streamed"), "");
+}
+
+TEST(DirectoryTree, GoesNowOrAtTheRestart) {
+  EXPECT_TRUE(DeleteDirectoryTree(L"C:\\never\\there"));
+
+  PutFile(L"C:\\tree\\a\\read-only");
+  SetFileAttributesW(L"C:\\tree\\a\\read-only", FILE_ATTRIBUTE_READONLY);
+  PutFile(L"C:\\tree\\b\\held");
+  UniqueHandle holder = HoldOpen(L"C:\\tree\\b\\held");
+  EXPECT_FALSE(DeleteDirectoryTree(L"C:\\tree"));
+  EXPECT_THAT(ListTree(L"C:\\tree"), ElementsAre(L"b/", L"b/held"));
+  EXPECT_THAT(TakeRestartMoves(),
+              ElementsAre(L"C:\\tree\\b\\held>", L"C:\\tree\\b>", L"C:\\tree>"));
+
+  holder.reset();
+  EXPECT_TRUE(DeleteDirectoryTree(L"C:\\tree"));
+  EXPECT_FALSE(PathExists(L"C:\\tree"));
+}
+
+TEST(DirectoryTree, NeverFollowsALink) {
+  PutFile(L"C:\\precious\\file");
+  PutDirectory(L"C:\\tree");
+  PutLink(L"C:\\tree", L"link", L"../precious");
+
+  // Wine cannot remove the link, so it is enough that it is asked to.
+  static Names removed;
+  SWAP_IMPORT(RemoveDirectoryW, [](LPCWSTR path) {
+    removed.push_back(path);
+    return TRUE;
+  });
+
+  EXPECT_TRUE(DeleteDirectoryTree(L"C:\\tree\\link"));
+  EXPECT_TRUE(DeleteDirectoryTree(L"C:\\tree"));
+  EXPECT_THAT(removed, ElementsAre(L"C:\\tree\\link", L"C:\\tree\\link", L"C:\\tree"));
+  EXPECT_THAT(ListTree(L"C:\\precious"), ElementsAre(L"file"));
+}
+
+}  // namespace
+}  // namespace lumo
