@@ -26,14 +26,6 @@ struct SessionInfoHead {
 };
 static_assert(offsetof(SessionInfoHead, flags) == 16);
 
-// All zeros when Windows doesn't answer.
-OSVERSIONINFOEXW WindowsVersion() {
-  OSVERSIONINFOEXW version{};
-  version.dwOSVersionInfoSize = sizeof version;
-  if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version))) return {};
-  return version;
-}
-
 bool IsNtAtLeast(DWORD major, DWORD minor) {
   const OSVERSIONINFOEXW version = WindowsVersion();
   return version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
@@ -41,6 +33,13 @@ bool IsNtAtLeast(DWORD major, DWORD minor) {
 }
 
 }  // namespace
+
+OSVERSIONINFOEXW WindowsVersion() {
+  OSVERSIONINFOEXW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version))) return {};
+  return version;
+}
 
 bool IsWinNT() {
   return WindowsVersion().dwPlatformId == VER_PLATFORM_WIN32_NT;

@@ -8,6 +8,9 @@
 
 namespace lumo {
 
+// All zeros when Windows doesn't answer.
+OSVERSIONINFOEXW WindowsVersion();
+
 bool IsWinNT();
 
 // These four are asked once and remembered.

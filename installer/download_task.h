@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "installer/download_listener.h"
+#include "installer/download_request.h"
+#include "platform/handles.h"
+
+namespace lumo {
+
+enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
+
+// Fetches one file over HTTP or HTTPS. An installer counts as downloaded only when it is a program
+// and VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
+class DownloadTask final : public DownloadListener::CancelAction {
+ public:
+  DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
+
+  // For one call only.
+  DownloadResult download();
+
+  void cancel() override;
+  bool isCancelled() const;
+
+ private:
+  // The result of one request to the server; nothing when another is to follow.
+  using PassResult = std::optional<DownloadResult>;
+
+  DownloadResult Fetch();
+  PassResult RunPass(void* connection);
+  bool Send(void* http);
+  DWORD Authenticate(void* http);
+  PassResult HandleRefusal(void* http, DWORD status);
+  PassResult WaitForBusyServer(void* http);
+  DownloadResult ReadBody(void* http, HANDLE file, DWORD status);
+  DownloadResult CheckInstaller(DWORD status);
+
+  DWORD Report(DownloadError error, void* http, DWORD code) {
+    return listener_.onError(request_, error, http, code);
+  }
+
+  DownloadListener& listener_;
+  const DownloadRequest& request_;
+  const std::wstring target_;
+  const UniqueHandle cancelEvent_;
+  DWORD busyWaits_ = 0;
+};
+
+}  // namespace lumo
