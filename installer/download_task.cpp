@@ -28,7 +28,8 @@ constexpr DWORD kAssumedLength = 15'000'000;  // for the progress of a body of u
 DWORD QueryNumber(HINTERNET http, DWORD header) {
   DWORD number = 0;
   DWORD size = sizeof number;
-  return HttpQueryInfoW(http, header | HTTP_QUERY_FLAG_NUMBER, &number, &size, nullptr) ? number : 0;
+  return HttpQueryInfoW(http, header | HTTP_QUERY_FLAG_NUMBER, &number, &size, nullptr) ? number
+                                                                                        : 0;
 }
 
 bool SendRequest(HINTERNET http) {
@@ -132,8 +133,9 @@ bool DownloadTask::Send(HINTERNET http) {
       Report(DownloadError::kInternet, http, error);
       return false;
     }
-    const bool resend = Report(DownloadError::kInternet, http, error) == DownloadListener::kResend ||
-                        error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_NAME_NOT_RESOLVED;
+    const bool resend =
+        Report(DownloadError::kInternet, http, error) == DownloadListener::kResend ||
+        error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_NAME_NOT_RESOLVED;
     if (!resend || ++otherFailures == kMaxAttempts) return false;
   }
   return true;
@@ -198,7 +200,8 @@ DownloadResult DownloadTask::CheckInstaller(DWORD status) {
     Report(DownloadError::kNotExecutable, nullptr, status);
     return kFailed;
   }
-  if (!VerifyInstallerTrust(target_, request_.getUrl(), nullptr, request_.getName())) return kFailed;
+  if (!VerifyInstallerTrust(target_, request_.getUrl(), nullptr, request_.getName()))
+    return kFailed;
   return isCancelled() ? kCancelled : kDownloaded;
 }
 

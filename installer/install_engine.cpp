@@ -90,7 +90,8 @@ class InstallJob {
     // Without a file to write to, it is the download that fails and says so.
     const std::wstring path = CreateTempFile(TempDirectory().value_or(L""), L"tmp").value_or(L"");
     const ScopeExit remove([&] { DeleteFileW(path.c_str()); });
-    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path) != DownloadResult::kDownloaded) {
+    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path) !=
+        DownloadResult::kDownloaded) {
       return kDownloadFailed;
     }
 

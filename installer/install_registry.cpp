@@ -25,7 +25,8 @@ InstallRegistry::~InstallRegistry() {
   }
 }
 
-bool InstallRegistry::addRequest(std::unique_ptr<InstallCallback> callback, const std::wstring& key) {
+bool InstallRegistry::addRequest(std::unique_ptr<InstallCallback> callback,
+                                 const std::wstring& key) {
   ScopedMutexLock lock(mutex_);
   Install& install = installs_[key];
   if (install.state == InstallStatus::kInstalled) {

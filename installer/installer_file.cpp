@@ -14,6 +14,7 @@
 namespace lumo {
 namespace {
 
+constexpr DWORD kElevationRequired = 740;  // the error, which MinGW's headers lack
 constexpr uint64_t kLeastFreeKB = 100 * 1024;
 constexpr size_t kRootLength = 3;  // "C:\"
 
@@ -24,13 +25,13 @@ std::wstring WithExtension(std::wstring path, std::wstring_view extension) {
 Result<Process> StartInstaller(const std::wstring& path, const std::wstring& arguments) {
   auto started = CreateProcessChecked(path, QuoteArgument(path) + L" " + arguments);
   if (started) return started;
-  if (started.error() != ERROR_ELEVATION_REQUIRED) {
+  if (started.error() != kElevationRequired) {
     ShowAbortDialog();
     return started;
   }
   // Only the shell can ask for consent. A user who refuses it needs no dialog of ours.
   auto elevated = StartThroughShell(nullptr, path, arguments, SW_SHOW);
-  if (!elevated || !elevated->handle()) return Failure{ERROR_ELEVATION_REQUIRED};
+  if (!elevated || !elevated->handle()) return Failure{kElevationRequired};
   return elevated;
 }
 
@@ -49,7 +50,8 @@ uint64_t GetFreeDiskSpaceKB(const std::wstring& root) {
   DWORD bytesPerSector = 0;
   DWORD freeClusters = 0;
   DWORD clusters = 0;
-  if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+  if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                         &clusters)) {
     return 0;
   }
   return uint64_t{freeClusters} * sectorsPerCluster * bytesPerSector / 1024;

@@ -12,8 +12,8 @@ namespace lumo {
 // 0 when the drive doesn't say.
 uint64_t GetFreeDiskSpaceKB(const std::wstring& root);
 
-// An unused lreXXXX.exe in the temporary directory, reserved by an empty lreXXXX.tmp. Nothing, after
-// a dialog has said so, when there is no room or no name.
+// An unused lreXXXX.exe in the temporary directory, reserved by an empty lreXXXX.tmp. Nothing,
+// after a dialog has said so, when there is no room or no name.
 std::optional<std::wstring> ChooseInstallerTempPath();
 
 // Runs the installer to its end, elevated if Windows demands that, and deletes it. Gives its exit

@@ -75,7 +75,8 @@ bool VersionPrefixLess::operator()(std::wstring_view a, std::wstring_view b) con
   return UpTo(a, L"_-") < UpTo(b, L"_-");
 }
 
-bool IsPreferredVersion(std::wstring_view a, std::wstring_view b, bool aTypeMatch, bool bTypeMatch) {
+bool IsPreferredVersion(std::wstring_view a, std::wstring_view b, bool aTypeMatch,
+                        bool bTypeMatch) {
   return a == b ? aTypeMatch && !bTypeMatch : a > b;
 }
 

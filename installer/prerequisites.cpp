@@ -15,7 +15,8 @@
 namespace lumo {
 namespace {
 
-constexpr wchar_t kPoliciesKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+constexpr wchar_t kPoliciesKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
 constexpr wchar_t kProcessorKey[] = L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 constexpr size_t kMaxIdentifierBytes = 256;
 constexpr uint64_t kLeastMemory = uint64_t{31} << 20;
@@ -24,16 +25,18 @@ constexpr uint64_t kLeastMemory = uint64_t{31} << 20;
 
 bool IsAdminGroupMember() {
   const auto groups = QueryOwnToken<TOKEN_GROUPS>(TokenGroups);
-  return groups && std::ranges::any_of(std::span(groups->Groups, groups->GroupCount),
-                                       [](const SID_AND_ATTRIBUTES& group) {
-                                         return IsWellKnownSid(group.Sid, WinBuiltinAdministratorsSid);
-                                       });
+  return groups &&
+         std::ranges::any_of(std::span(groups->Groups, groups->GroupCount),
+                             [](const SID_AND_ATTRIBUTES& group) {
+                               return IsWellKnownSid(group.Sid, WinBuiltinAdministratorsSid);
+                             });
 }
 
 bool IsUserAdmin() {
   const OSVERSIONINFOEXW version = WindowsVersion();
   if (version.dwOSVersionInfoSize == 0) return false;
-  const bool hasAccounts = version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 4;
+  const bool hasAccounts =
+      version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 4;
   return !hasAccounts || IsAdminGroupMember();
 }
 

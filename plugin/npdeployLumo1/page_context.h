@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/npapi/scripting.h"
+#include "plugin/npdeployLumo1/page_link.h"
 
 namespace lumo {
 
@@ -24,7 +25,10 @@ class PageContext {
 
  protected:
   explicit PageContext(NPP npp) : npp_(npp) { npp_->pdata = this; }
-  ~PageContext() { npp_->pdata = nullptr; }
+  ~PageContext() {
+    PageLink::CloseAll(npp_);
+    npp_->pdata = nullptr;
+  }
 
   const NPP npp_;
   PagePermissions permissions_;

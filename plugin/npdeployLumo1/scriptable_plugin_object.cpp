@@ -23,6 +23,10 @@ constexpr Self::Property Self::kProperties[] = {
 };
 
 constexpr Self::Method Self::kMethods[] = {
+    {"installLatestLRE",      Access::kAnyPage,     &Self::InstallLatestLRE},
+    {"installLRE",            Access::kAnyPage,     &Self::InstallLRE},
+    {"setInstallerType",      Access::kAllowedPage, &Self::SetInstallerType},
+    {"setAdditionalPackages", Access::kAllowedPage, &Self::SetAdditionalPackages},
     {"launchApp",             Access::kAllowedPage, &Self::LaunchApp},
     {"isAutoUpdateEnabled",   Access::kAllowedPage, &Self::IsAutoUpdateEnabled},
     {"setAutoUpdateEnabled",  Access::kAllowedPage, &Self::SetAutoUpdateEnabled},
@@ -45,7 +49,8 @@ ObjectRef ScriptablePluginObject::Create(NPP npp) {
 ScriptablePluginObject::ScriptablePluginObject(NPP npp)
     : ScriptableWithTables(npp, kMethods, kProperties),
       handlers_{ScriptEventHandler("onLoad"), ScriptEventHandler("onStop"),
-                ScriptEventHandler("onError")} {}
+                ScriptEventHandler("onError")},
+      link_(std::make_shared<PageLink>(npp)) {}
 
 void ScriptablePluginObject::FireEvent(PageEvent event) {
   if (event == eventState_) return;

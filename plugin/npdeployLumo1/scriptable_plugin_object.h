@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "plugin/npdeployLumo1/child_object.h"
 #include "plugin/npdeployLumo1/event_handler.h"
 #include "plugin/npdeployLumo1/member_table.h"
+#include "plugin/npdeployLumo1/page_link.h"
 #include "plugin/npdeployLumo1/scriptable_object_base.h"
 
 namespace lumo {
@@ -20,14 +22,18 @@ class ScriptablePluginObject final : public ScriptableWithTables<ScriptablePlugi
   static ObjectRef Create(NPP npp);
 
   explicit ScriptablePluginObject(NPP npp);
+  ~ScriptablePluginObject() override { link_->Abandon(); }
 
   // Runs the event's handler, unless this was the last event too.
   void FireEvent(PageEvent event);
 
  private:
+  class MozInstallCallback;
+
   static const Method kMethods[];
   static const Property kProperties[];
 
+  void Invalidate() override { link_->Abandon(); }
   ScriptResult InvokeDefault(Arguments arguments) override;
   bool HasProperty(NPIdentifier name) override;
   ScriptResult GetProperty(NPIdentifier name) override;
@@ -53,6 +59,13 @@ class ScriptablePluginObject final : public ScriptableWithTables<ScriptablePlugi
   ScriptResult ValidateSetup(Arguments arguments);
   ScriptResult FixSetup(Arguments arguments);
 
+  // In install_members.cpp.
+  ScriptResult InstallLatestLRE(Arguments arguments);
+  ScriptResult InstallLRE(Arguments arguments);
+  ScriptResult SetInstallerType(Arguments arguments);
+  ScriptResult SetAdditionalPackages(Arguments arguments);
+  Variant Install(std::wstring versionKey, std::wstring gxRequirement, NPObject* callback);
+
   // In launch_member.cpp.
   ScriptResult LaunchApp(Arguments arguments);
   // Empty when the page doesn't give it.
@@ -65,6 +78,8 @@ class ScriptablePluginObject final : public ScriptableWithTables<ScriptablePlugi
   ChildObject browserRVMObject_;
   ChildObject runningRVMObject_;
   ChildObject rvmsList_;
+
+  const std::shared_ptr<PageLink> link_;  // shared with the installs that this object starts
 };
 
 std::wstring_view GetPluginVersionString();

@@ -1,0 +1,139 @@
+#include "tools/server/web_server.h"
+
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "common/process.h"
+#include "platform/command_line.h"
+#include "platform/encoding.h"
+#include "platform/text.h"
+
+namespace lumo::standin {
+namespace {
+
+sockaddr_in Loopback(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return address;
+}
+
+// Not inheritable, or a started installer would keep the connections open.
+Socket NewSocket() {
+  WSADATA unused{};
+  WSAStartup(MAKEWORD(2, 2), &unused);
+  return Socket(WSASocketW(AF_INET, SOCK_STREAM, 0, nullptr, 0,
+                           WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+}
+
+// Gives the port that the system chose.
+uint16_t Listen(const Socket& socket) {
+  sockaddr_in address = Loopback(0);
+  auto* generic = reinterpret_cast<sockaddr*>(&address);
+  int size = sizeof address;
+  if (bind(socket.get(), generic, size) || listen(socket.get(), SOMAXCONN) ||
+      getsockname(socket.get(), generic, &size)) {
+    throw std::runtime_error("the web server cannot listen");
+  }
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+void Exchange::SendHead(int status, std::optional<size_t> contentLength) const {
+  std::string head = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\n";
+  if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
+  Send(head + "\r\n");
+}
+
+bool Exchange::Send(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const int sent = send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
+void Exchange::Reply(int status, std::string_view body) const {
+  SendHead(status, body.size());
+  Send(body);
+}
+
+WebServer::WebServer() : listener_(NewSocket()), port_(Listen(listener_)) {
+  acceptor_ = std::jthread([this](const std::stop_token& stop) {
+    std::vector<std::jthread> answers;
+    for (;;) {
+      Socket client(accept(listener_.get(), nullptr, nullptr));
+      if (stop.stop_requested() || client.get() == INVALID_SOCKET) return;
+      answers.emplace_back([this, client = std::move(client)] { Answer(client.get()); });
+    }
+  });
+}
+
+// One last connection wakes the thread that accepts them.
+WebServer::~WebServer() {
+  acceptor_.request_stop();
+  const sockaddr_in address = Loopback(port_);
+  std::ignore =
+      connect(NewSocket().get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+void WebServer::Route(const std::string& path, Handler handler) {
+  const std::lock_guard lock(mutex_);
+  routes_[path] = std::move(handler);
+}
+
+void WebServer::Serve(const std::string& path, std::string body) {
+  Route(path, [body = std::move(body)](const Exchange& exchange) { exchange.Reply(200, body); });
+}
+
+std::wstring WebServer::Url(std::string_view path) const {
+  return Format(L"http://127.0.0.1:%u%s", port_, WidenBytes(path));
+}
+
+std::wstring WebServer::SecureUrl(std::string_view path) {
+  if (!securePort_) StartTlsFront();
+  return Format(L"https://localhost:%u%s", securePort_, WidenBytes(path));
+}
+
+std::vector<std::string> WebServer::TakeRequests() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(requests_, {});
+}
+
+void WebServer::Answer(SOCKET client) {
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    char piece[4096];
+    const int size = recv(client, piece, sizeof piece, 0);
+    if (size <= 0) return;
+    head.append(piece, static_cast<size_t>(size));
+  }
+  const size_t start = head.find(' ') + 1;
+  const std::string path = head.substr(start, head.find(' ', start) - start);
+
+  Handler handler = [](const Exchange& exchange) { exchange.Reply(404); };
+  {
+    const std::lock_guard lock(mutex_);
+    requests_.push_back(path);
+    if (const auto route = routes_.find(path); route != routes_.end()) handler = route->second;
+  }
+  handler(Exchange(client, head));
+}
+
+// Wine starts a Linux program when it is given one.
+void WebServer::StartTlsFront() {
+  const Socket control = NewSocket();
+  const std::wstring command = Format(L"python3 %s %s %u %u", QuoteArgument(L"" TLS_FRONT),
+                                      QuoteArgument(L"" TLS_CERTIFICATE), port_, Listen(control));
+  if (CreateProcessChecked(L"Z:\\usr\\bin\\python3", command)) {
+    tlsFront_.reset(accept(control.get(), nullptr, nullptr));
+    recv(tlsFront_.get(), reinterpret_cast<char*>(&securePort_), sizeof securePort_, MSG_WAITALL);
+  }
+  if (!securePort_) throw std::runtime_error("the HTTPS server did not start");
+}
+
+}  // namespace lumo::standin

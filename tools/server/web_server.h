@@ -1,0 +1,75 @@
+#pragma once
+
+#include <winsock2.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace lumo::standin {
+
+using Socket = Owned<SOCKET, closesocket>;
+
+// One request, and the connection on which to answer it.
+class Exchange {
+ public:
+  Exchange(SOCKET socket, std::string head) : socket_(socket), head_(std::move(head)) {}
+
+  // The request line and the headers.
+  const std::string& head() const { return head_; }
+
+  void SendHead(int status, std::optional<size_t> contentLength) const;
+  // False once the client has gone.
+  bool Send(std::string_view bytes) const;
+  void Reply(int status, std::string_view body = {}) const;
+
+ private:
+  SOCKET socket_;
+  std::string head_;
+};
+
+// A stand-in for the vendor's download service, on loopback. Each request has a thread of its own.
+// A step that doesn't work throws.
+class WebServer {
+ public:
+  using Handler = std::function<void(const Exchange&)>;
+
+  WebServer();
+  // Waits for the handlers that are running.
+  ~WebServer();
+
+  // The path includes the query. Any other path is answered with 404.
+  void Route(const std::string& path, Handler handler);
+  void Serve(const std::string& path, std::string body);
+
+  std::wstring Url(std::string_view path) const;
+  // With a certificate for localhost that TrustTestRoot makes good.
+  std::wstring SecureUrl(std::string_view path);
+
+  // The paths that were asked for since the last call.
+  std::vector<std::string> TakeRequests();
+
+ private:
+  void Answer(SOCKET client);
+  void StartTlsFront();
+
+  Socket listener_;
+  uint16_t port_;
+  Socket tlsFront_;
+  uint16_t securePort_ = 0;
+
+  std::mutex mutex_;
+  std::map<std::string, Handler> routes_;
+  std::vector<std::string> requests_;
+  std::jthread acceptor_;
+};
+
+}  // namespace lumo::standin
