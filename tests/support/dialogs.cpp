@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "resources/resource_ids.h"
+#include "tools/browser/browser.h"
 
 namespace lumo {
 namespace {
@@ -96,12 +97,14 @@ ShownDialog WaitForDialog(const std::wstring& caption) {
   return *found;
 }
 
-DialogUser::DialogUser(std::map<std::wstring, int> buttons)
-    : buttons_(std::move(buttons)), thread_([this](const std::stop_token& stop) {
-        for (; !stop.stop_requested(); Sleep(kGlanceMilliseconds)) {
-          for (const ShownDialog& dialog : OpenDialogs()) Answer(dialog);
-        }
-      }) {}
+DialogUser::DialogUser(std::map<std::wstring, int> buttons) : buttons_(std::move(buttons)) {
+  browser::StartWindowSystem();
+  thread_ = std::jthread([this](const std::stop_token& stop) {
+    for (; !stop.stop_requested(); Sleep(kGlanceMilliseconds)) {
+      for (const ShownDialog& dialog : OpenDialogs()) Answer(dialog);
+    }
+  });
+}
 
 std::vector<std::wstring> DialogUser::TakeSeen() {
   const std::lock_guard lock(mutex_);

@@ -16,6 +16,11 @@ void DispatchMessages() {
 
 }  // namespace
 
+void StartWindowSystem() {
+  DestroyWindow(
+      CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
+}
+
 std::string Browser::Load(const std::wstring& path) {
   Library library(LoadLibraryW(path.c_str()));
   if (!library) return "LoadLibrary failed with error " + std::to_string(GetLastError());

@@ -10,6 +10,10 @@
 
 namespace lumo::browser {
 
+// Wine sets a process's windows up at their first use, and deadlocks if another thread is loading
+// the common controls just then. A real browser has had windows for long. This catches up with it.
+void StartWindowSystem();
+
 // A stand-in for an NPAPI browser: a Host, one plug-in, and the loop of the browser's thread.
 class Browser {
  public:

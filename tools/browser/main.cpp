@@ -35,6 +35,7 @@ int Main(const std::wstring& pluginPath, const std::wstring& pagePath) {
   const auto script = ReadFileBytes(pagePath);
   if (!script) return Fail("The page cannot be read.");
 
+  StartWindowSystem();
   Browser browser;
   if (const std::string error = browser.Load(pluginPath); !error.empty()) {
     return Fail("The plug-in did not load: " + error);

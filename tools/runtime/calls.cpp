@@ -68,6 +68,7 @@ std::vector<std::wstring> NamesOf(const Call& call) {
     if (word.starts_with(L'-') || Contains(word, L"(")) names.emplace_back(UpTo(word, L"("));
   }
   names.push_back(call.file.substr(call.file.rfind(L'\\') + 1));
+  names.emplace_back(L"*");
   return names;
 }
 

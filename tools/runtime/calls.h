@@ -27,7 +27,7 @@ std::vector<Call> AwaitCalls(size_t count = 1);
 std::vector<std::wstring> TakeLoads();
 
 // Sets the exit code or the result of the calls with that name, which is a switch ("-sled"), an
-// export ("DllRegisterServer") or a file ("lumow.exe"). A file's answer is the last to be tried.
+// export ("DllRegisterServer"), a file ("lumow.exe") or "*" for any. They are tried in that order.
 // Without an answer, a call succeeds: with 0, S_OK or TRUE.
 void Answer(const std::wstring& name, DWORD result);
 

@@ -20,6 +20,7 @@ def relay(client, tls, server_port):
             while b"\r\n\r\n" not in request and (piece := secure.recv(65536)):
                 request += piece
             server.sendall(request)
+            server.shutdown(socket.SHUT_WR)
             while piece := server.recv(65536):
                 secure.sendall(piece)
         secure.unwrap()

@@ -1,0 +1,205 @@
+#include "installer/download_task.h"
+
+#include <gmock/gmock.h>
+#include <wininet.h>
+
+#include "platform/files.h"
+#include "tests/support/import_swap.h"
+#include "tests/support/machine.h"
+#include "tools/server/web_server.h"
+#include "tools/signing/test_root.h"
+
+namespace lumo {
+namespace {
+
+using enum DownloadResult;
+using standin::Exchange;
+using testing::ElementsAre;
+using testing::SizeIs;
+
+constexpr wchar_t kTarget[] = L"C:\\download";
+
+// Writes down what it hears: "1:404" is an error of type 1 with the code 404.
+class Listener final : public DownloadListener {
+ public:
+  using DownloadListener::CancelDownload;
+
+  bool startDownload(const DownloadRequest&) override { return true; }
+  void endDownload(const DownloadRequest&) override { heard += "end"; }
+  void onProgress(const DownloadRequest&, uint32_t done, uint32_t total) override {
+    progress = {done, total};
+  }
+  DWORD onError(const DownloadRequest&, DownloadError error, void*, DWORD code) override {
+    const bool isChallenge = error == DownloadError::kInternet && code < INTERNET_ERROR_BASE;
+    heard += isChallenge
+                 ? "login "
+                 : std::to_string(static_cast<int>(error)) + ":" + std::to_string(code) + " ";
+    return std::exchange(firstAnswer, kResend);
+  }
+
+  std::string heard;
+  std::pair<uint32_t, uint32_t> progress;
+  DWORD firstAnswer = kResend;
+};
+
+class Download : public testing::Test {
+ protected:
+  DownloadResult Fetch(const std::wstring& url, DownloadKind kind = DownloadKind::kManifest) {
+    listener_.heard.clear();
+    return DownloadTask(listener_, {kind, url}, kTarget).download();
+  }
+
+  // Answers with these statuses in turn, and then with the last for ever.
+  std::wstring Answering(const std::vector<int>& statuses) {
+    server_.TakeRequests();
+    server_.Route("/file", [statuses, next = std::make_shared<size_t>()](const Exchange& exchange) {
+      exchange.Reply(statuses[std::min((*next)++, statuses.size() - 1)], "body");
+    });
+    return server_.Url("/file");
+  }
+
+  Listener listener_;
+  standin::WebServer server_;
+};
+
+TEST(DownloadRequest, TakesItsAddressApart) {
+  const DownloadRequest request(DownloadKind::kRuntime, L"https://host:8443/dir/setup.exe?x=1");
+  EXPECT_EQ(request.getServer(), L"https://host");
+  EXPECT_EQ(request.getPort(), 8443);
+  EXPECT_EQ(request.getPath(), L"/dir/setup.exe?x=1");
+  EXPECT_EQ(request.getFileName(), L"setup.exe?x=1");
+  EXPECT_EQ(DownloadRequest(DownloadKind::kRuntime, L"http://host/a/b/").getFileName(), L"/b/");
+  EXPECT_EQ(DownloadRequest(DownloadKind::kRuntime, L"http://host").getPath(), L"/");
+}
+
+TEST_F(Download, ReplacesTheFileOrAddsAPartialAnswerToIt) {
+  const std::string body(100'000, 'x');
+  server_.Route("/endless", [&](const Exchange& exchange) {
+    EXPECT_THAT(exchange.head(), testing::HasSubstr("User-Agent: deployHelper\r\n"));
+    exchange.SendHead(200, std::nullopt);
+    exchange.Send(body);
+  });
+  EXPECT_EQ(Fetch(server_.Url("/endless")), kDownloaded);
+  EXPECT_EQ(ReadFileBytes(kTarget), body);
+  EXPECT_EQ(listener_.progress, std::pair(100'000u, 15'000'000u));
+
+  EXPECT_EQ(Fetch(Answering({200})), kDownloaded);
+  EXPECT_EQ(Fetch(Answering({206})), kDownloaded);
+  EXPECT_EQ(ReadFileBytes(kTarget), "bodybody");
+}
+
+TEST_F(Download, TakesNothingFromAServerThatIsNotTrusted) {
+  server_.Serve("/file", "secret");
+  EXPECT_EQ(Fetch(server_.SecureUrl("/file")), kFailed);
+  EXPECT_EQ(ReadFileBytes(kTarget), "");
+}
+
+TEST_F(Download, GoesByTheAddressesOwnScheme) {
+  server_.Serve("/file", "secret");
+  server_.Serve("/file?from=https://elsewhere", "plain");
+  TrustTestRoot();
+  EXPECT_EQ(Fetch(L"HTTPS" + server_.SecureUrl("/file").substr(5)), kDownloaded);
+  EXPECT_EQ(ReadFileBytes(kTarget), "secret");
+  EXPECT_EQ(Fetch(server_.Url("/file?from=https://elsewhere")), kDownloaded);
+
+  server_.TakeRequests();
+  for (const std::wstring& url : {L"ftp" + server_.Url("/file").substr(4), server_.Url("/?file://"),
+                                  std::wstring(L"file:///C:/windows/win.ini"), std::wstring()}) {
+    EXPECT_EQ(Fetch(url), kFailed);
+    EXPECT_EQ(listener_.heard, "3:0 end");
+  }
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(0));
+}
+
+TEST_F(Download, ReportsEachRefusalAndBoundsItsRetries) {
+  const struct {
+    std::vector<int> statuses;
+    DWORD firstAnswer;
+    DownloadResult result;
+    const char* heard;
+    size_t requests;
+  } kCases[] = {
+      {{404}, 0, kNotFound, "1:404 3:0 end", 1},
+      {{204}, 0, kFailed, "1:204 3:0 end", 1},
+      {{500, 200}, 0, kFailed, "1:500 3:0 end", 1},
+      {{500, 200}, IDYES, kDownloaded, "1:500 end", 2},
+      {{401, 200}, 0, kDownloaded, "login end", 2},
+      {{401, 200}, ERROR_CANCELLED, kFailed, "login 1:401 3:0 end", 1},
+      {{407}, 0, kFailed, "login login login login 1:407 3:0 end", 5},
+  };
+  for (const auto& [statuses, firstAnswer, result, heard, requests] : kCases) {
+    listener_.firstAnswer = firstAnswer;
+    EXPECT_EQ(Fetch(Answering(statuses)), result) << heard;
+    EXPECT_EQ(listener_.heard, heard);
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(requests)) << heard;
+  }
+
+  EXPECT_EQ(Fetch(Answering({200}), DownloadKind::kRuntime), kFailed);
+  EXPECT_EQ(listener_.heard, "2:200 end");
+}
+
+TEST_F(Download, GivesUpOnASendAfterFiveAttempts) {
+  static DWORD error;
+  static int sends;
+  SWAP_IMPORT(HttpSendRequestW, [](auto...) {
+    ++sends;
+    SetLastError(error);
+    return FALSE;
+  });
+  const std::tuple<DWORD, int, const char*> kCases[] = {
+      {ERROR_INTERNET_CANNOT_CONNECT, 5, "0:12029 end"},
+      {ERROR_INTERNET_TIMEOUT, 5, "0:12002 0:12002 0:12002 0:12002 0:12002 end"},
+      {ERROR_INTERNET_INVALID_CA, 1, "0:12045 end"},
+  };
+  for (const auto& [code, attempts, heard] : kCases) {
+    error = code;
+    sends = 0;
+    listener_.firstAnswer = ERROR_CANCELLED;
+    EXPECT_EQ(Fetch(server_.Url("/"), DownloadKind::kRuntime), kFailed);
+    EXPECT_EQ(sends, attempts);
+    EXPECT_EQ(listener_.heard, heard);
+  }
+}
+
+TEST_F(Download, WaitsLongerEachTimeForABusyServer) {
+  static std::vector<DWORD> waits;
+  SWAP_IMPORT(WaitForSingleObject, [](HANDLE object, DWORD milliseconds) -> DWORD {
+    if (milliseconds == 0 || milliseconds == INFINITE) {
+      return WaitForSingleObjectEx(object, milliseconds, FALSE);
+    }
+    if (milliseconds > 60'000) waits.push_back(milliseconds / 1000);
+    return WAIT_TIMEOUT;
+  });
+  EXPECT_EQ(Fetch(Answering({503, 503, 200})), kDownloaded);
+  EXPECT_THAT(std::exchange(waits, {}), ElementsAre(61, 91));
+  EXPECT_EQ(Fetch(Answering({503})), kFailed);
+  EXPECT_THAT(waits, ElementsAre(61, 91, 121, 151, 181));
+  EXPECT_EQ(listener_.heard, "1:503 3:0 end");
+}
+
+TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
+  server_.Route("/busy", [&](const Exchange& exchange) {
+    listener_.CancelDownload();
+    exchange.Reply(503);
+  });
+  EXPECT_EQ(Fetch(server_.Url("/busy")), kCancelled);
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(1));
+}
+
+TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
+  server_.Route("/cut", [](const Exchange& exchange) {
+    exchange.SendHead(200, 10);
+    exchange.Send("short");
+  });
+  EXPECT_EQ(Fetch(server_.Url("/cut")), kFailed);
+
+  const std::wstring url = Answering({200});
+  SWAP_IMPORT(WriteFile, [](HANDLE, const void*, DWORD, DWORD* written, OVERLAPPED*) {
+    *written = 1;
+    return TRUE;
+  });
+  EXPECT_EQ(Fetch(url), kFailed);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "installer/manifest_file.h"
+#include "installer/xml_reader.h"
+#include "tests/support/machine.h"
+
+namespace lumo {
+namespace {
+
+// name[attribute=value](children) for an element, and 'text' for a text.
+std::wstring Outline(const XmlNode* node) {
+  std::wstring text;
+  for (; node; node = node->next) {
+    text += node->type == XmlNode::Type::kText ? L"'" + node->name + L"'" : node->name;
+    for (const auto& [name, value] : node->attrs) text += L"[" + name + L"=" + value + L"]";
+    if (node->firstChild) text += L"(" + Outline(node->firstChild) + L")";
+    if (node->next) text += L" ";
+  }
+  return text;
+}
+
+TEST(XmlReader, ForgivesInItsOwnWays) {
+  const std::pair<const wchar_t*, const wchar_t*> kCases[] = {
+      {L"<?xml v?><!-- <x> --><a> <b x=\"&amp;\"/> <c></c> </a>", L"a(b[x=&amp;] c)"},
+      {L"<!DOCTYPE a><a/>", L""},
+      {L"<a v=1/>", L"a[v=1/>]"},
+      {L"<a v = \"1\" />", L"a[v=]"},
+      {L"<a>x &lt; y &amp;lt; &z <b/></a>", L"a('x < y &lt; &z ') b"},
+      {L"<a><b></wrong ><c/></a>", L"a(b c)"},
+      {L"<a v=\"open", L"a[v=open]"},
+      {L"<a><!-- open", L"a"},
+      {L"<a \f v=\"1\"/>", L"a[v=1]"},
+  };
+  for (const auto& [text, outline] : kCases)
+    EXPECT_EQ(Outline(ParseXml(text).root()), outline) << text;
+  EXPECT_EQ(XmlGetAttribute(*ParseXml(L"<a x=\"1\" x=\"2\"/>").root(), L"x"), L"2");
+}
+
+TEST(ManifestSelection, PicksByPatternTypeAndGx) {
+  const ManifestText manifest{
+      LR"(<lumo-deployment-toolkit>
+      <lumo version="1.8.0_391" url="391" security-baseline="true" bundle="b391"/>
+      <other version="9" url="other"/>
+      <lumo version="9.9"/>
+      <lumo version="1.8.0_401" url="online" type="online" gxversion="2.2.1"/>
+      <lumo version="1.8.0_401" url="kernel" type="kernel" security-baseline="true"/>
+      <lumo version="1.7.0_80" url="7" gxversion="2.4"/>
+    </lumo-deployment-toolkit>)"};
+  using enum InstallerType;
+  using enum SelectionResult;
+  const struct {
+    ManifestQuery query;
+    SelectionResult result;
+    std::wstring url = {};
+  } kCases[] = {
+      {{L""}, kSelected, L"online"},
+      {{L"1.8+", L"", kKernel}, kSelected, L"kernel"},
+      {{L"1.8+", L"2.2+", kKernel}, kSelected, L"online"},
+      {{L"1.8.0_9+"}, kNoEntry},
+      {{L"1.8+", L"3+"}, kGxNotMet},
+      {{L"1.8+", L"2.3+"}, kNoEntry},
+      {{L"1.8*", L"3+"}, kNoEntry},
+      {{L"1.7*"}, kSelected, L"7"},
+      {{L"1.8.0_401"}, kSelected, L"kernel"},
+      {{L"1.8.0_401", L"", kOnline}, kSelected, L"online"},
+      {{L"1.8.0_391"}, kSelected, BundleUrl(L"b391")},
+      {{L"1.8.0"}, kNoEntry},
+  };
+  for (const auto& [query, result, url] : kCases) {
+    const Selection selection = SelectEntry(manifest, query);
+    EXPECT_EQ(selection.result, result) << std::wstring(query.versionKey);
+    EXPECT_EQ(selection.url, url) << std::wstring(query.versionKey);
+  }
+  EXPECT_EQ(SelectEntry(manifest, {L""}).baselines, (SecurityBaselineMap{{L"1.8.0_391", L"b391"}}));
+  EXPECT_EQ(SelectEntry({L"<html/>"}, {L""}).result, kWrongRoot);
+}
+
+TEST(ManifestFile, AnEntryThatTheLimitCutsIsNoCandidate) {
+  const std::string head = "<lumo-deployment-toolkit>\r\n<lumo version=\"1\" url=\"old\"/>";
+  const std::string entry = "<lumo version=\"2\" url=\"whole\"/>";
+  for (const size_t overhang : {size_t{0}, size_t{1}, size_t{5}}) {
+    const std::string padding(16384 + 1 + overhang - head.size() - entry.size(), ' ');
+    PutFile(L"C:\\manifest.xml", head + padding + entry + "</lumo-deployment-toolkit>");
+    EXPECT_EQ(SelectManifestEntry(L"C:\\manifest.xml", L"", L"").url, overhang ? L"old" : L"whole");
+  }
+  EXPECT_EQ(SelectManifestEntry(L"C:\\missing.xml", L"", L"").result, SelectionResult::kNoEntry);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,340 @@
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <latch>
+
+#include "common/registry_names.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/import_swap.h"
+#include "tests/support/machine.h"
+#include "tests/support/page_test.h"
+#include "tools/runtime/calls.h"
+#include "tools/runtime/layout.h"
+#include "tools/server/web_server.h"
+#include "tools/signing/test_root.h"
+
+namespace lumo {
+namespace {
+
+using standin::Exchange;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr char kRecorder[] = R"(
+  var heard = [];
+  function hear(status) { heard.push(status); }
+  function finished() { return heard.filter(function (s) { return s !== 10001; }).length; })";
+
+class Install : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    TrustTestRoot();
+    PutString(HKEY_LOCAL_MACHINE, kToolkitKey, L"URLOverride", server_.Url("/manifest"));
+    server_.Serve("/setup.exe", installer_);
+    Offer(Entry("1.8.0_401-b05"));
+    standin::TakeCalls();
+  }
+
+  // The workers hold the library, so once it is gone they have all ended.
+  void TearDown() override {
+    browser_.Unload();
+    WaitUntil([] { return !GetModuleHandleW(L"npdeployLumo1.dll"); });
+    for (const wchar_t* files : {L"lre*", L"tmp*"})
+      EXPECT_FALSE(FindFiles(*TempDirectory() + files));
+    PageTest::TearDown();
+  }
+
+  std::string Entry(const std::string& version, const std::string& path = "/setup.exe",
+                    const std::string& more = "") {
+    const std::string url = ToNarrow(server_.Url(path), Encoding::kUtf8);
+    return "<lumo version=\"" + version + "\" url=\"" + url + "\" " + more + "/>";
+  }
+
+  void Offer(const std::string& entries) {
+    server_.Serve("/manifest",
+                  "<lumo-deployment-toolkit>" + entries + "</lumo-deployment-toolkit>");
+  }
+
+  // The installer stops half way until resume_ is counted down.
+  void StallInstaller() {
+    server_.Route("/setup.exe", [this](const Exchange& exchange) {
+      const std::string_view bytes = installer_;
+      exchange.SendHead(200, bytes.size());
+      exchange.Send(bytes.substr(0, bytes.size() / 2));
+      stalled_ = true;
+      resume_.wait();
+      exchange.Send(bytes.substr(bytes.size() / 2));
+    });
+  }
+
+  Page Open() { return Page(browser_, {.prologue = kRecorder}); }
+
+  // The statuses that a page of its own hears for that version.
+  std::string Statuses(const std::string& version = "1.8+") {
+    Page page = Open();
+    ExpectResults(page, {{"Deploy.installLRE('" + version + "', hear)", "1"}});
+    EXPECT_TRUE(page.RunUntil("finished() > 0"));
+    EXPECT_TRUE(browser_.RunUntil([&] { return !page.IsAwaitingCallback(); }));
+    return page.Run("heard").text;
+  }
+
+  // For the installs that have no page to tell.
+  void AwaitInstallers(size_t count) {
+    std::vector<standin::Call> calls;
+    EXPECT_TRUE(browser_.RunUntil([&] {
+      for (const standin::Call& call : standin::TakeCalls()) calls.push_back(call);
+      return calls.size() >= count;
+    }));
+    EXPECT_THAT(calls, SizeIs(count));
+  }
+
+  const std::string installer_ = ReadFileBytes(BuiltFile(L"installer-good.exe")).value();
+  std::atomic<bool> stalled_ = false;
+  std::latch resume_{1};
+  standin::WebServer server_;
+  DialogUser user_;
+};
+
+TEST_F(Install, RunsTheSignedInstallerOnceAndThenAnswersAtOnce) {
+  PutString(HKEY_LOCAL_MACHINE, kToolkitKey, L"URLOverride", server_.SecureUrl("/manifest"));
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  EXPECT_THAT(standin::TakeCalls(),
+              ElementsAre(testing::Field(&standin::Call::file, HasSubstr(L"\\lre"))));
+  EXPECT_THAT(user_.TakeSeen(), IsEmpty());
+
+  Page page = Open();
+  ExpectResults(page, {{"[Deploy.installLRE('1.8+', '', hear), heard]", "[1, [0]]"}});
+  EXPECT_FALSE(page.IsAwaitingCallback());
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/manifest", "/setup.exe"));
+}
+
+TEST_F(Install, TakesOnlyTheArgumentsThatItKnows) {
+  Page page = Open();
+  ExpectResults(
+      page,
+      {
+          {"[Deploy.installLatestLRE(hear, hear), Deploy.installLRE(), Deploy.installLRE(1.8)]",
+           "[0, 0, 0]"},
+          {"Deploy.installLRE('1.8+', '', hear, 4)", "0"},
+          {"[Deploy.setInstallerType(), Deploy.setAdditionalPackages(1)]", "[0, 0]"},
+      });
+  EXPECT_THAT(server_.TakeRequests(), IsEmpty());
+
+  Page refused = RefusedPage();
+  ExpectResults(refused, {{"Deploy.setInstallerType('online')", kCallFails},
+                          {"Deploy.setAdditionalPackages('')", kCallFails},
+                          {"Deploy.installLatestLRE('no callback')", "1"}});
+  AwaitInstallers(1);
+}
+
+TEST_F(Install, FollowsThePagesTypeGxAndPackages) {
+  const standin::Runtime current = standin::Install({.version = L"1.6.0_20"});
+  const std::wstring list = current.home + L"\\lib\\bundles\\requested.list";
+  Offer(Entry("1.9.0", "/no-gx") + Entry("1.8.0", "/plain", "gxversion=\"2.2\"") +
+        Entry("1.8.0", "/setup.exe", "gxversion=\"2.2\" type=\"kernel\""));
+
+  Page page = Open();
+  ExpectResults(
+      page,
+      {{"[Deploy.setInstallerType('kernel'), Deploy.setAdditionalPackages('a\\nb')]", "[1, 1]"}});
+  PutDirectory(current.home + L"\\lib\\bundles");
+  page.Run("Deploy.installLRE('1.8+', '2+', hear)");
+  page.RunUntil("finished() > 0");
+  ExpectResults(page, {{"heard", "[10001, 0]"}});
+  EXPECT_EQ(ReadFileBytes(list), std::string("a\0\r\n\0b\0", 7));
+
+  EXPECT_EQ(Statuses("1.9.0"), "[10001, 10002]");
+  Offer(Entry("1.6.0_20-b02", "/missing"));
+  EXPECT_EQ(Statuses("1.6*"), "[10001, 0]");
+}
+
+TEST_F(Install, EndsEveryFailureWithItsStatusAndMayBeTriedAgain) {
+  const std::pair<DWORD, const char*> kExits[] = {
+      {1602, "[10001, 21602]"},
+      {0xC0000005, "[10001, -1073721819]"},
+      {0u - 20000, "[10001, 10006]"},
+      {0u - 9999, "[10001, 10006]"},
+  };
+  for (const auto& [exitCode, statuses] : kExits) {
+    standin::Answer(L"*", exitCode);
+    EXPECT_EQ(Statuses(), statuses);
+  }
+  EXPECT_EQ(Statuses("9+"), "[10001, 10006]");
+
+  standin::TakeCalls();
+  server_.Serve("/setup.exe", ReadFileBytes(BuiltFile(L"standin-program.exe")).value());
+  EXPECT_EQ(Statuses(), "[10001, 10002]");
+  EXPECT_THAT(user_.TakeSeen(), ElementsAre(HasSubstr(L"unsigned or corrupt")));
+  EXPECT_THAT(standin::TakeCalls(), IsEmpty());
+
+  server_.Route("/manifest", [](const Exchange& exchange) { exchange.Reply(404); });
+  EXPECT_EQ(Statuses(), "[10001, 10002]");
+  EXPECT_THAT(user_.TakeSeen(), ElementsAre(HasSubstr(L"Unable to download")));
+
+  PutString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+            L"identifier", L"ia64");
+  EXPECT_EQ(Statuses(), "[10001, 10005]");
+  EXPECT_THAT(user_.TakeSeen(), IsEmpty());
+}
+
+TEST_F(Install, SurvivesManifestsOfNothingButBrokenTags) {
+  for (const std::string piece : {"<a>", "<>", "<a ", "<a/>", "<!--", "<lumo version=", "<a \f"}) {
+    std::string manifest = "<lumo-deployment-toolkit>";
+    while (manifest.size() < 20000) manifest += piece;
+    server_.Serve("/manifest", manifest);
+    EXPECT_EQ(Statuses(), "[10001, 10006]") << piece;
+  }
+
+  // Only a page without a callback is shown a dialog about it.
+  server_.Serve("/manifest", "<html/>");
+  EXPECT_EQ(Statuses(), "[10001, 10006]");
+  EXPECT_THAT(user_.TakeSeen(), IsEmpty());
+  Open().Run("Deploy.installLatestLRE()");
+  WaitUntil(
+      [&] { return testing::Value(user_.TakeSeen(), ElementsAre(HasSubstr(L"cannot parse"))); });
+}
+
+TEST_F(Install, HoldsToTheSecurityBaselines) {
+  const std::string baseline = "security-baseline=\"true\" bundle=\"77\"";
+  Offer(Entry("1.8.0_401", "", baseline) + Entry("1.8.0_391"));
+
+  // The vendor's host is out of reach here, so this sees only that it is asked instead of ours.
+  {
+    static std::atomic<int> secureRequests;
+    const ImportSwap lookUp(
+        browser_.library(), "GetProcAddress", +[](HMODULE module, const char* name) {
+          if (std::string_view(name) != "InternetConnectW") return GetProcAddress(module, name);
+          static auto* real =
+              FindExport<void*(void*, const wchar_t*, int, void*, void*, int, int, size_t)>(module,
+                                                                                            name);
+          decltype(real) connect = [](void* session, const wchar_t* host, int port,
+                                      auto... rest) -> void* {
+            if (static_cast<uint16_t>(port) != 443) return real(session, host, port, rest...);
+            ++secureRequests;
+            return nullptr;
+          };
+          return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(connect));
+        });
+    EXPECT_EQ(Statuses("1.8.0_391"), "[10001, 10002]");
+    EXPECT_EQ(secureRequests, 1);
+  }
+
+  standin::Install({.version = L"1.8.0_401"});
+  EXPECT_EQ(Statuses("1.8.0_391"), "[10001, 10007]");
+  EXPECT_THAT(user_.TakeSeen(), ElementsAre(HasSubstr(L"outdated version of Lumo (1.8.0_391)")));
+
+  PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"NoDownloadWarning", 1);
+  EXPECT_EQ(Statuses("1.8.0_391"), "[10001, 0]");
+}
+
+TEST_F(Install, CanBeCancelledInTheProgressDialog) {
+  StallInstaller();
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(hear)");
+  browser_.RunUntil([&] { return stalled_.load(); });
+
+  const ShownDialog progress = WaitForDialog(L"Downloading");
+  EXPECT_THAT(progress.Describe(), HasSubstr(L"Lumo Runtime Environment 1.8.0_401 |"));
+  progress.Press(IDCANCEL);
+  // The dialog is disabled just before the download is cancelled, and answers again just after.
+  WaitUntil([&] { return !IsWindowEnabled(progress.window()); });
+  SendMessageW(progress.window(), WM_NULL, 0, 0);
+  resume_.count_down();
+
+  page.RunUntil("finished() > 0");
+  ExpectResults(page, {{"heard", "[10001, 10007]"}});
+}
+
+TEST_F(Install, OutlivesTroubleInsideTheEngine) {
+  const HMODULE library = browser_.library();
+  {
+    const ImportSwap noThread(
+        library, "_beginthreadex", +[] { return uintptr_t{0}; });
+    Page page = Open();
+    ExpectResults(page, {{"[Deploy.installLRE('1.8+', hear), heard]", "[0, []]"}});
+    EXPECT_FALSE(page.IsAwaitingCallback());
+  }
+  {
+    const ImportSwap throwing(
+        library, "GetDiskFreeSpaceW", +[] { throw std::bad_alloc(); });
+    EXPECT_EQ(Statuses(), "[10001, 10006]");
+  }
+  const ImportSwap noMemory(
+      library, "GlobalMemoryStatusEx", +[] { return FALSE; });
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+}
+
+using InstallLifetime = Install;
+
+TEST_F(InstallLifetime, PageClosesBeforeTheFirstStatus) {
+  Open().Run("Deploy.installLatestLRE(hear); window.close()");
+  AwaitInstallers(1);
+}
+
+TEST_F(InstallLifetime, PageClosesWhileAStatusIsQueued) {
+  Page page = Open();
+  page.Run("element.installLatestLRE(hear)");
+  WaitUntil([&] { return browser_.host().HasQueuedCalls(); });
+  page.Close();
+  AwaitInstallers(1);
+  ExpectResults(page, {{"heard", "[]"}});
+}
+
+TEST_F(InstallLifetime, PageClosesInsideItsCallback) {
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(function (status) { hear(status); window.close(); })");
+  AwaitInstallers(1);
+  ExpectResults(page, {{"heard", "[10001]"}});
+}
+
+TEST_F(InstallLifetime, PageClosesAndTheLibraryIsFreedInMidDownload) {
+  StallInstaller();
+  {
+    Page page = Open();
+    page.Run("Deploy.installLatestLRE(hear); collect(Deploy)");
+    browser_.RunUntil([&] { return stalled_.load(); });
+  }
+  browser_.Unload();
+  resume_.count_down();
+  AwaitInstallers(1);
+}
+
+TEST_F(InstallLifetime, CallbackStartsAnotherInstall) {
+  Page page = Open();
+  page.Run(R"(Deploy.installLatestLRE(function (status) {
+    if (status === 0) Deploy.installLRE('1.8+', hear), Deploy.installLatestLRE(hear);
+  }))");
+  page.RunUntil("finished() === 2");
+  ExpectResults(page, {{"heard", "[0, 10001, 0]"}});
+  AwaitInstallers(2);
+}
+
+TEST_F(InstallLifetime, EightVersionsInstallAtOnceWithJoiners) {
+  std::string entries;
+  for (char digit = '1'; digit <= '8'; ++digit) entries += Entry(std::string("1.9.") + digit);
+  Offer(entries);
+  StallInstaller();
+  constexpr char kAskForAll[] = "for (var i = 1; i <= 8; ++i) Deploy.installLRE('1.9.' + i, hear)";
+
+  Page first = Open();
+  Page joiner = Open();
+  first.Run(kAskForAll);
+  first.RunUntil("heard.length === 8");
+  joiner.Run(kAskForAll);
+  Open().Run(kAskForAll);
+  resume_.count_down();
+
+  EXPECT_TRUE(first.RunUntil("finished() === 8") && joiner.RunUntil("finished() === 8"));
+  ExpectResults(first, {{"heard.slice(7)", "[10001, 0, 0, 0, 0, 0, 0, 0, 0]"}});
+  ExpectResults(joiner, {{"heard", "[0, 0, 0, 0, 0, 0, 0, 0]"}});
+  AwaitInstallers(8);
+}
+
+}  // namespace
+}  // namespace lumo
