@@ -18,9 +18,13 @@ inline std::wstring VIZadizoId() {
   return Concat(L"@", kVendorDomain, L"/VIZadizo");
 }
 
+inline std::wstring VersionedId(std::wstring_view id, std::wstring_view version) {
+  return Concat(id, L",version=", version);
+}
+
 // The key below HKEY_LOCAL_MACHINE that registers one version of either.
 inline std::wstring MozillaPluginKey(std::wstring_view id, std::wstring_view version) {
-  return Concat(kMozillaPluginsKey, L"\\", id, L",version=", version);
+  return Concat(kMozillaPluginsKey, L"\\", VersionedId(id, version));
 }
 
 }  // namespace lumo

@@ -23,6 +23,10 @@ bool IsNativeAmd64();
 // Whether this is a 32-bit process on 64-bit Windows.
 bool IsWow64();
 
+inline bool IsWow64OnAmd64() {
+  return IsNativeAmd64() && IsWow64();
+}
+
 // Whether the process's integrity level is exactly "low". Safe under the loader lock.
 bool IsLowIntegrity();
 // Asked once and remembered.

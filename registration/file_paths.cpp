@@ -48,9 +48,9 @@ Library LoadSystemLibrary(std::wstring_view name) {
 }
 
 std::wstring GetSystemDirForArch() {
-  std::wstring directory = !IsWinNT()                     ? WindowsDirectory().value_or(L"")
-                           : IsNativeAmd64() && IsWow64() ? Wow64SystemDirectory()
-                                                          : SystemDirectory().value_or(L"");
+  std::wstring directory = !IsWinNT()         ? WindowsDirectory().value_or(L"")
+                           : IsWow64OnAmd64() ? Wow64SystemDirectory()
+                                              : SystemDirectory().value_or(L"");
   LogResult(directory.empty(), Concat(L"  get system dir [", directory, L"]"));
   return directory;
 }

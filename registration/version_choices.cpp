@@ -1,6 +1,7 @@
 #include "registration/version_choices.h"
 
 #include "common/dotted_version.h"
+#include "common/plugin_ids.h"
 #include "resources/resource_ids.h"
 
 namespace lumo {
@@ -37,6 +38,10 @@ unsigned GetWSBrowserScriptId(std::wstring_view version) {
 bool NeedsVersionedPluginKey(std::wstring_view version) {
   return version > L"10.0.0" && version != L"10.1.0" && version != L"10.2.0" &&
          version != L"10.3.0";
+}
+
+std::wstring MozillaKeyName(const std::wstring& id, std::wstring_view version) {
+  return NeedsVersionedPluginKey(version) ? VersionedId(id, version) : id;
 }
 
 }  // namespace lumo

@@ -1,6 +1,7 @@
 // What depends on nothing but a version's text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lumo {
@@ -15,5 +16,8 @@ unsigned GetWSBrowserScriptId(std::wstring_view version);
 
 // Whether that version's key below MozillaPlugins ends in ",version=" and the version.
 bool NeedsVersionedPluginKey(std::wstring_view version);
+
+// The name of that key, for the plug-in with that identifier.
+std::wstring MozillaKeyName(const std::wstring& id, std::wstring_view version);
 
 }  // namespace lumo
