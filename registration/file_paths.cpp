@@ -60,6 +60,7 @@ std::wstring Wow64SystemDirectory() {
 }
 
 std::wstring JoinPath(std::wstring_view directory, std::wstring_view name) {
+  if (directory.empty()) return {};
   return Concat(directory, L"\\", name);
 }
 

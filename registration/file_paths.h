@@ -22,6 +22,8 @@ std::wstring GetSystemDirForArch();
 // Where 64-bit Windows keeps its 32-bit programs; empty on failure.
 std::wstring Wow64SystemDirectory();
 
+// An empty directory gives an empty path, and never one from the drive's root, where any user may
+// put a file.
 std::wstring JoinPath(std::wstring_view directory, std::wstring_view name);
 
 // The bin directory of a home. An empty home has none, and gives an empty text.
