@@ -16,6 +16,8 @@
 namespace lumo {
 namespace {
 
+constexpr DWORD kReadAndExecute = FILE_GENERIC_READ | FILE_EXECUTE;
+
 bool HasHome(std::wstring_view bin) {
   return bin.size() >= std::wstring_view(kBinDirectory).size();
 }
@@ -40,7 +42,7 @@ bool GrantToApplicationPackages(std::wstring folder) {
     return Fail(L"Error: cannot allocate and initialize SID for ALL APPLICATION PACKAGE group.");
   }
 
-  EXPLICIT_ACCESSW grant{FILE_GENERIC_READ | FILE_GENERIC_EXECUTE,
+  EXPLICIT_ACCESSW grant{kReadAndExecute,
                          GRANT_ACCESS,
                          SUB_CONTAINERS_AND_OBJECTS_INHERIT,
                          {nullptr, NO_MULTIPLE_TRUSTEE, TRUSTEE_IS_SID, TRUSTEE_IS_WELL_KNOWN_GROUP,
