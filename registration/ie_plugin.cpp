@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/library.h"
 #include "platform/text.h"
+#include "registration/ie_options_page.h"
 #include "registration/registrar.h"
 #include "resources/resource_ids.h"
 #include "runtime/deploy_bin.h"
@@ -77,9 +78,7 @@ bool SetIEPluginREGKeys(const std::wstring& bin, const std::wstring& version,
     UpdateRegistryFromResource(IDR_IE_PLUGIN_OPTION_REMOVE, {}, OnFailure::kIgnore);
     return UpdateRegistryFromResource(IDR_IE_PLUGIN, map);
   }
-  map.push_back({L"IECPL_OPTIONS_CAPTION", LoadResourceString(IDS_IE_OPTIONS_CAPTION)});
-  map.push_back({L"IECPL_OPTIONS_TEXT", Format(LoadResourceString(IDS_IE_OPTIONS_TEXT), L"1.8.0")});
-  map.push_back({L"REG_MODULE", bin + L"\\dplcore.dll"});
+  AddOptionsPageReplacements(map, bin + L"\\dplcore.dll");
   return UpdateRegistryFromResource(IDR_IE_PLUGIN_XP, map);
 }
 
