@@ -32,7 +32,7 @@ void RunFix(const wchar_t* switches) {
 
 bool IsLp2Launcher(HANDLE process) {
   const auto image = QueryText(MAX_PATH, [&](wchar_t* buffer, DWORD capacity) {
-    return GetProcessImageFileNameW(process, buffer, capacity);
+    return GetModuleFileNameExW(process, nullptr, buffer, capacity);
   });
   return image && image->ends_with(L"\\lp2launcher.exe");
 }
