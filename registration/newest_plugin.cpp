@@ -21,6 +21,7 @@ std::wstring OrLog(const std::optional<std::wstring>& found, std::wstring_view f
 
 RemainingPlugin Complete(RemainingPlugin plugin, RegView view, std::wstring_view homeFailure) {
   plugin.home = OrLog(getPluginHome(plugin.version, view), homeFailure);
+  if (!plugin.home.empty()) plugin.bin = plugin.home + kBinDirectory;
   const std::wstring runtime = OrLog(getLatestInstalledVersion(VersionKind::kRuntime, view),
                                      L"UnregisterDeploy: No LRE exists on system");
   plugin.exists = !plugin.otherBitness && !plugin.home.empty() && !runtime.empty();

@@ -14,6 +14,7 @@ struct RemainingPlugin {
   bool otherBitness = false;  // there is one, but only in the other registry view
   std::wstring version;
   std::wstring home;
+  std::wstring bin;  // empty when the home is
 };
 
 RemainingPlugin FindRemainingPlugin();

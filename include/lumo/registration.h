@@ -1,10 +1,13 @@
 // Registers a Lumo runtime with Windows and the browsers, and removes it again. For installers in
 // C or C++, which link the CMake target lumo::registration.
 //
-// Call elevated, from one thread at a time, with the runtime's files and its key under
-// "Lumo Runtime Environment" in place and its bin\dplcore.dll loaded: that module tells the library
-// which runtime is meant. A step that fails makes the result FALSE and does not stop the others.
-// LumoDeployReg.log in the temporary directory names each step with its outcome.
+// Call elevated, from one thread at a time, with the runtime's files in place and its
+// bin\dplcore.dll loaded: that module tells the library which runtime is meant. The runtime's key
+// under "Lumo Runtime Environment" is the installer's, to write before it registers and to delete
+// before it unregisters.
+//
+// A step that fails makes the result FALSE and does not stop the others. LumoDeployReg.log in the
+// temporary directory names each step with its outcome.
 #pragma once
 
 #include <windows.h>

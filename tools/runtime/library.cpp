@@ -43,4 +43,9 @@ __declspec(dllexport) void RemoveAllMozillaLumoPlugins() {
   Serve(L"RemoveAllMozillaLumoPlugins()", 0);
 }
 
+// For when it stands in for ieframe.dll.
+__declspec(dllexport) HRESULT WINAPI IERefreshElevationPolicy() {
+  return Serve(L"IERefreshElevationPolicy()", S_OK);
+}
+
 }  // extern "C"

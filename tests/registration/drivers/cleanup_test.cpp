@@ -1,0 +1,203 @@
+#include <gmock/gmock.h>
+
+#include "common/file_checks.h"
+#include "common/known_folders.h"
+#include "common/registration_log.h"
+#include "common/registry_names.h"
+#include "registration/machine_cleanup.h"
+#include "registration/obsolete_entries.h"
+#include "registration/runtime_keys.h"
+#include "registration/user_cleanup.h"
+#include "runtime/plugin_versions.h"
+#include "tests/registration/drivers/queued_commands.h"
+#include "tests/support/machine.h"
+#include "tests/support/pretend.h"
+#include "tools/installer/setup.h"
+
+namespace lumo {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<std::wstring> MachineSubkeys(const std::wstring& key) {
+  return RegKey::Open(HKEY_LOCAL_MACHINE, key).Subkeys().names;
+}
+
+TEST(ObsoleteEntries, GoAndTheirNeighboursStay) {
+  const std::wstring addOn =
+      LR"(Software\Microsoft\Windows\CurrentVersion\Ext\Settings\)"
+      L"{DBC80044-A445-435b-BC74-9C25C1C588A9}";
+  const struct {
+    HKEY root;
+    std::wstring key, name;
+    bool stays;
+  } kValues[] = {
+      {HKEY_LOCAL_MACHINE, PluginKey(L"1.8.0"), kLumoHome, false},
+      {HKEY_LOCAL_MACHINE, PluginKey(L"10.4.0"), kLumoHome, false},
+      {HKEY_LOCAL_MACHINE, PluginKey(L"12.0.0"), kLumoHome, false},
+      {HKEY_LOCAL_MACHINE, WebStartKey(L"10.4.0"), kWebStartHome, false},
+      {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmor\\LumoGX", L"Disabled", false},
+      {HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmor\\LumoGX", L"Path", true},
+      {HKEY_CURRENT_USER, addOn, L"Flags", false},
+      {HKEY_CURRENT_USER, addOn, L"Version", false},
+      {HKEY_CURRENT_USER, addOn, L"Count", true},
+      {HKEY_CURRENT_USER, LR"(Software\Classes\CLSID\{CAFEEFAC-FFFF-FFFF-FFFF-ABCDEFFEDCBA}\A)",
+       L"", false},
+  };
+  standin::Install();
+  for (const auto& value : kValues) PutString(value.root, value.key, value.name, L"C:\\gone");
+  PutFile(L"C:\\windows\\system32\\npdplkit.dll");
+  standin::CommandQueue queue;
+
+  CleanupObsoleteEntries(queue.buffer());
+
+  for (const auto& [root, key, name, stays] : kValues) {
+    EXPECT_EQ(RegKey::Open(root, key).ReadSz(name).has_value(), stays) << key << ' ' << name;
+  }
+  EXPECT_THAT(MachineSubkeys(kPluginsKey), ElementsAre(kPluginVersion));
+  EXPECT_THAT(MachineSubkeys(kWebStartsKey), ElementsAre(kPluginVersion));
+  EXPECT_THAT(Queued(queue), ElementsAre(L"optional DEL C:\\windows\\system32\\npdplkit.dll"));
+}
+
+TEST(ObsoleteEntries, AKeyThatCannotBeDeletedEndsThePass) {
+  PutString(HKEY_LOCAL_MACHINE, PluginKey(L"10.1.0\\Child"), L"", L"");
+  PutString(HKEY_LOCAL_MACHINE, PluginKey(L"10.2.0"), L"", L"");
+  EnableDeployRegLog();
+
+  EXPECT_FALSE(CleanupBogusRegKeys());
+
+  EXPECT_THAT(TakeRegistrationLog(), Contains("access denied when deleting key10.1.0"));
+  EXPECT_THAT(MachineSubkeys(kPluginsKey), ElementsAre(L"10.1.0", L"10.2.0"));
+}
+
+TEST(MachineCleanup, ThePluginKeyPassesToAnotherRuntimeOfTheSameVersion) {
+  const standin::Runtime own = standin::Install();
+  const Library core = LoadDeployCore(own);
+  EnableDeployRegLog();
+  EXPECT_TRUE(shouldDeleteDeployKeys({}));
+  EXPECT_THAT(TakeRegistrationLog(), Contains("Delete deploy okay, lre bin and deploy bin same"));
+
+  const standin::Runtime other{.version = L"1.8.0_122"};
+  WriteRuntimeKeys(other);
+  EXPECT_TRUE(shouldDeleteDeployKeys({}));
+  standin::PutLibrary(other.Bin() + L"\\lp2iexp.dll", {11, 121, 1, 0});
+  EXPECT_TRUE(shouldDeleteDeployKeys({}));
+  standin::PutLibrary(other.Bin() + L"\\lp2iexp.dll", {11, 121, 0, 5});
+  TakeRegistrationLog();
+  EXPECT_TRUE(shouldDeleteDeployKeys({.webDisabled = true}));
+  EXPECT_THAT(TakeRegistrationLog(), IsEmpty());
+  EXPECT_EQ(getPluginHome(kPluginVersion), own.home);
+
+  EXPECT_FALSE(shouldDeleteDeployKeys({}));
+  EXPECT_EQ(getPluginHome(kPluginVersion), other.home);
+
+  WriteRuntimeKeys(standin::Runtime{.home = L""});
+  standin::PutLibrary(L"C:\\bin\\lp2iexp.dll", {11, 121, 0, 0});
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  EXPECT_TRUE(shouldDeleteDeployKeys({}));
+}
+
+TEST(MachineCleanup, OnlyKeysWithoutSubkeysGo) {
+  const RegKey software = RegKey::Open(HKEY_LOCAL_MACHINE, L"SOFTWARE");
+  const auto browserDefault = [] {
+    return RegKey::Open(HKEY_LOCAL_MACHINE, kRuntimesKey).ReadSz(kBrowserLumoVersion);
+  };
+  PutString(HKEY_LOCAL_MACHINE, kRuntimesKey, kBrowserLumoVersion, L"10.4.0");
+  PutString(HKEY_LOCAL_MACHINE, PluginKey(L"10.4.0"), L"", L"");
+  PutString(HKEY_LOCAL_MACHINE, kWebStartsKey, kCurrentVersion, L"10.4.0");
+  PutString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmor\\Lumo Web Start Caps", L"", L"");
+
+  DeleteEmptyDeploymentKeysInHLKM();
+  EXPECT_THAT(MachineSubkeys(L"SOFTWARE\\Velmor"),
+              ElementsAre(L"Lumo Plug-in", L"Lumo Runtime Environment"));
+  EXPECT_TRUE(browserDefault());
+
+  software.DeleteSubkey(L"Velmor\\Lumo Plug-in\\10.4.0");
+  DeleteEmptyDeploymentKeysInHLKM();
+  EXPECT_THAT(MachineSubkeys(L"SOFTWARE\\Velmor"), ElementsAre(L"Lumo Runtime Environment"));
+  EXPECT_FALSE(browserDefault());
+
+  software.DeleteSubkey(L"Velmor\\Lumo Runtime Environment");
+  DeleteEmptyDeploymentKeysInHLKM();
+  EXPECT_FALSE(software.OpenSubkey(L"Velmor"));
+}
+
+TEST(UserCleanup, LocalSystemActsForTheDesktopUserAndThenIsItselfAgain) {
+  static constexpr wchar_t kDesktopHive[] = L"Desktop User";
+  static const auto isImpersonating = [] {
+    UniqueHandle token;
+    return OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.put()) != FALSE;
+  };
+  const auto system = PretendLocalSystem();
+  SWAP_IMPORT(RegOpenCurrentUser, [](REGSAM access, HKEY* root) {
+    EXPECT_TRUE(isImpersonating());
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kDesktopHive, 0, access, root);
+  });
+  const RegKey own = RegKey::Create(HKEY_CURRENT_USER, L"Software");
+  const RegKey desktop = RegKey::Create(HKEY_CURRENT_USER, Concat(kDesktopHive, L"\\Software"));
+  const RegKey machine = RegKey::Create(HKEY_LOCAL_MACHINE, L"Software");
+  for (const RegKey* software : {&own, &desktop, &machine}) {
+    for (const wchar_t* key :
+         {L"LumoSoft\\A", L"Classes\\LumoPlugin.1\\A", L"Classes\\lumoplugin2"}) {
+      ASSERT_TRUE(software->CreateSubkey(key));
+    }
+  }
+
+  EXPECT_TRUE(CleanupCommonLumoSoftKey(Account::kDesktopUser));
+  EXPECT_TRUE(CleanupUserPluginClassKeys());
+
+  EXPECT_FALSE(isImpersonating());
+  EXPECT_THAT(desktop.Subkeys().names, ElementsAre(L"Classes"));
+  EXPECT_THAT(desktop.OpenSubkey(L"Classes").Subkeys().names, ElementsAre(L"lumoplugin2"));
+  EXPECT_FALSE(machine.OpenSubkey(L"Classes\\LumoPlugin.1"));
+  EXPECT_TRUE(own.OpenSubkey(L"LumoSoft") && own.OpenSubkey(L"Classes\\LumoPlugin.1"));
+
+  SWAP_IMPORT(ImpersonateLoggedOnUser, [](auto...) { return FALSE; });
+  EXPECT_TRUE(CleanupCommonLumoSoftKey(Account::kDesktopUser));
+  EXPECT_FALSE(CleanupUserPluginClassKeys());
+  EXPECT_TRUE(own.OpenSubkey(L"LumoSoft"));
+  EXPECT_TRUE(CleanupCommonLumoSoftKey(Account::kInstaller));
+  EXPECT_FALSE(own.OpenSubkey(L"LumoSoft"));
+}
+
+TEST(UserCleanup, OnlyEmptyFoldersGo) {
+  PutDirectory(GetAppDataPath().value() + L"\\Talvane\\Lumo\\Deployment");
+  const std::wstring low = GetLocalAppDataLowPath().value() + L"\\Talvane";
+  PutDirectory(low + L"\\Lumo\\Deployment");
+  PutFile(low + L"\\other.txt");
+  PutFile(L"C:\\used\\Talvane\\Lumo\\Deployment\\cache");
+  PutDirectory(L"C:\\unused\\Talvane\\Lumo");
+
+  EXPECT_TRUE(CleanupUserDeploymentFolders());
+  RemoveEmptyDeploymentFolders(L"C:\\used");
+  RemoveEmptyDeploymentFolders(L"C:\\unused");
+
+  EXPECT_FALSE(PathExists(GetAppDataPath().value() + L"\\Talvane"));
+  EXPECT_FALSE(PathExists(low + L"\\Lumo"));
+  EXPECT_TRUE(PathExists(low + L"\\other.txt"));
+  EXPECT_TRUE(PathExists(L"C:\\used\\Talvane\\Lumo\\Deployment\\cache"));
+  EXPECT_TRUE(PathExists(L"C:\\unused\\Talvane\\Lumo"));
+}
+
+TEST(RuntimeKeys, NameHomesAndVersions) {
+  EXPECT_EQ(GetCurrentLreHome(), std::nullopt);
+  WriteRuntimeKeys(standin::Runtime{.version = L"1.6.0_07", .home = L"C:\\lre\\"});
+  EXPECT_EQ(GetCurrentLreHome(), L"C:\\lre");
+  EXPECT_EQ(RegKey::Open(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.6.0_07")).ReadSz(kLumoHome).value(),
+            L"C:\\lre");
+  EXPECT_EQ(GetLreHome(L"1.6.0_07", LreKind::kDevelopmentKit), std::nullopt);
+
+  EXPECT_FALSE(HasRuntimeKeyAtLeast1_6_0_10());
+  WriteRuntimeKeys(standin::Runtime{.version = L"1.6.0_10"});
+  EXPECT_TRUE(HasRuntimeKeyAtLeast1_6_0_10());
+
+  const uint32_t higher[] = {11, 121, 0}, lower[] = {11, 120, 9};
+  EXPECT_TRUE(IsVersionArrayAtLeast(higher, lower) && IsVersionArrayAtLeast(lower, lower));
+  EXPECT_FALSE(IsVersionArrayAtLeast(lower, higher));
+  EXPECT_TRUE(IsVersionArrayAtLeast({}, {}));
+}
+
+}  // namespace
+}  // namespace lumo
