@@ -95,6 +95,8 @@ bool UnregisterLumoWS(bool previousExists, bool otherBitness, const std::wstring
 bool SetWSCurVersion(const std::wstring& bin, const std::wstring& version,
                      RegistrationFlags flags) {
   if (flags.webDisabled) return true;
+  // An empty home would replace a good one, and send its readers to the drive's root.
+  if (bin.empty()) return false;
   const std::vector<Replacement> map = {{L"LUMOWSHOME", bin}, {L"VERSION", version}};
   if (!LogOkFail(UpdateRegistryFromResource(IDR_WEB_START_VERSION, map),
                  L"SetWSCurVersion: LUMOWS_INSTALL: ")) {

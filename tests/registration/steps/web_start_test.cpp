@@ -93,6 +93,18 @@ TEST(WebStart, NothingRunsFromTheDrivesRoot) {
   EXPECT_TRUE(standin::TakeCalls().empty());
 }
 
+// Without dplcore.dll in the process, the library doesn't know where its own release is.
+TEST(WebStart, AHomeIsNeverReplacedByAnEmptyOne) {
+  const standin::Runtime own = standin::Install();
+  const standin::Runtime newer =
+      standin::Install({.version = L"1.8.0_131", .pluginVersion = L"11.131.2"});
+
+  EXPECT_FALSE(RegisterWS(newer.Bin(), newer.pluginVersion, {}));
+
+  const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, WebStartKey(own.pluginVersion));
+  EXPECT_EQ(key.ReadString(kWebStartHome).value(), own.Bin());
+}
+
 TEST(WebStartFixups, RunTheLauncherOfTheDeployBin) {
   const auto runtime = standin::Install();
   const Library core(LoadLibraryW((runtime.Bin() + L"\\dplcore.dll").c_str()));
