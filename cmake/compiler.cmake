@@ -22,8 +22,9 @@ target_compile_options(lumo_options INTERFACE
 target_link_options(lumo_options INTERFACE
   LINKER:--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp)
 
-# The further options of the code that ships.
+# The further options of the code that ships. It waits for disks and servers, never for the processor,
+# so it is optimised for size.
 add_library(lumo_release_options INTERFACE)
 target_compile_options(lumo_release_options INTERFACE
-  "$<$<COMPILE_LANGUAGE:C,CXX>:-O2;-fstack-protector-strong;-D_FORTIFY_SOURCE=2>")
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-Os;-fstack-protector-strong;-D_FORTIFY_SOURCE=2>")
 target_link_options(lumo_release_options INTERFACE -fstack-protector-strong)

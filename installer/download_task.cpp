@@ -62,11 +62,8 @@ DownloadTask::DownloadTask(DownloadListener& listener, const DownloadRequest& re
       cancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 void DownloadTask::cancel() {
+  cancelled_ = true;
   SetEvent(cancelEvent_.get());
-}
-
-bool DownloadTask::isCancelled() const {
-  return WaitForSingleObject(cancelEvent_.get(), 0) == WAIT_OBJECT_0;
 }
 
 DownloadResult DownloadTask::download() {

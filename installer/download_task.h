@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   DownloadResult download();
 
   void cancel() override;
-  bool isCancelled() const;
+  bool isCancelled() const { return cancelled_; }
 
  private:
   // The result of one request to the server; nothing when another is to follow.
@@ -43,7 +44,8 @@ class DownloadTask final : public DownloadListener::CancelAction {
   DownloadListener& listener_;
   const DownloadRequest& request_;
   const std::wstring target_;
-  const UniqueHandle cancelEvent_;
+  std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
+  const UniqueHandle cancelEvent_;       // ends a wait
   DWORD busyWaits_ = 0;
 };
 

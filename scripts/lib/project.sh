@@ -8,6 +8,9 @@ readonly packages=(
   python3 wine wine64 xvfb zip
 )
 
+# For scripts/in-wine: keeps a build that has expired from asking what to do.
+readonly without_expiry=(--env deployment.expiration.check.enabled=false)
+
 install_missing_packages() {
   local package missing=() as_root=()
   for package in "${packages[@]}"; do

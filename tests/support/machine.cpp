@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "common/modules.h"
 #include "common/registration_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tools/runtime/layout.h"
 
 namespace lumo {
-
-std::wstring BuiltFile(std::wstring_view name) {
-  return Concat(GetModuleDirectory(nullptr, PathForm::kLong).value(), L"\\", name);
-}
 
 void PutDirectory(const std::wstring& path) {
   for (size_t end = 0; end != std::wstring::npos;) {

@@ -10,11 +10,9 @@
 
 #include "platform/handles.h"
 #include "platform/registry.h"
+#include "tools/built_files.h"
 
 namespace lumo {
-
-// The path of something that the build put beside the test program.
-std::wstring BuiltFile(std::wstring_view name);
 
 // Both make the directories above, too.
 void PutDirectory(const std::wstring& path);

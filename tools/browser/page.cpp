@@ -13,11 +13,13 @@ Page::Page(Browser& browser, PageOptions options)
     : browser_(browser),
       options_(std::move(options)),
       npp_(browser.host().OpenInstance()),
-      engine_(
-          browser.host(), npp_, options_.url,
-          {.log = [this](const std::string& line) { Log(line); }, .close = [this] { Close(); }}) {
+      engine_(browser.host(), npp_, options_.url,
+              {.log = [this](const std::string& line) { Log(line); },
+               .uncaught = [this](const std::string& error) { LogUncaught(error); },
+               .close = [this] { Close(); }}) {
   browser_.host().SetWindowObject(npp_, engine_.window());
-  if (const ScriptOutcome outcome = Run(options_.prologue); outcome.threw) Log(outcome.text);
+  if (const ScriptOutcome outcome = Run(options_.prologue); outcome.threw)
+    LogUncaught(outcome.text);
 
   char mimeType[] = "application/lumo-deployment-toolkit";
   startError_ = browser_.plugin().newp(mimeType, npp_, kEmbedded, 0, nullptr, nullptr, nullptr);
@@ -42,6 +44,11 @@ void Page::Close() {
 void Page::Log(const std::string& line) {
   console_.push_back(line);
   if (options_.echo) options_.echo(line);
+}
+
+void Page::LogUncaught(const std::string& error) {
+  hasUncaughtError_ = true;
+  Log("Uncaught " + error);
 }
 
 void Page::PublishElement() {

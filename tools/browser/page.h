@@ -41,11 +41,14 @@ class Page {
   NPP npp() const { return npp_; }
   // What NPP_New answered.
   NPError startError() const { return startError_; }
+  // Whether a handler or a callback has thrown. The error is on the console.
+  bool hasUncaughtError() const { return hasUncaughtError_; }
   const std::vector<std::string>& console() const { return console_; }
   const std::vector<std::string>& navigations() const { return browser_.host().Navigations(npp_); }
 
  private:
   void Log(const std::string& line);
+  void LogUncaught(const std::string& error);
   void PublishElement();
 
   Browser& browser_;
@@ -54,6 +57,7 @@ class Page {
   ScriptEngine engine_;
   NPError startError_ = NPERR_NO_ERROR;
   bool open_ = true;
+  bool hasUncaughtError_ = false;
   std::vector<std::string> console_;
 };
 

@@ -100,6 +100,16 @@ void PushPreludeFunction(duk_context* context, const char* name) {
   duk_pop(context);
 }
 
+// The innermost mention of the file in the stack trace of the error on top of the stack.
+std::string PlaceOfError(duk_context* context, const std::string& fileName) {
+  duk_dup_top(context);
+  const std::string trace = duk_safe_to_stacktrace(context, -1);
+  duk_pop(context);
+  const size_t start = trace.find(fileName + ":");
+  if (start == std::string::npos) return {};
+  return trace.substr(start, trace.find_first_of(") \n", start + fileName.size()) - start);
+}
+
 // Runs the body and leaves its top value, or the error that it throws, on the stack.
 bool CallSafely(duk_context* context, std::function<void()> body) {
   const auto run = [](duk_context*, void* function) {
@@ -140,7 +150,7 @@ struct ScriptEngine::Bridge {
       body(*self.engine, context);
       duk_push_undefined(context);
     });
-    if (!succeeded) self.engine->actions_.log("Uncaught " + ToUtf8(context, -1));
+    if (!succeeded) self.engine->actions_.uncaught(ToUtf8(context, -1));
     duk_pop(context);
     return succeeded;
   }
@@ -361,7 +371,8 @@ ScriptOutcome ScriptEngine::Run(std::string_view script, const char* fileName) {
     duk_call(context_, 0);
     duk_call(context_, 1);
   });
-  ScriptOutcome outcome{!succeeded, ToUtf8(context_, -1)};
+  std::string place = succeeded ? "" : PlaceOfError(context_, fileName);
+  ScriptOutcome outcome{!succeeded, ToUtf8(context_, -1), std::move(place)};
   duk_pop(context_);
   return outcome;
 }

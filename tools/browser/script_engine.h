@@ -20,6 +20,7 @@ struct ScriptOutcome {
   bool threw;
   // The error, or the last value as it would be typed: 1, 'one', null, [true, undefined].
   std::string text;
+  std::string place = {};  // of the error, as "file:line", when the engine knows it
 };
 
 // One page's JavaScript, and the bridge that shows each side the other's objects.
@@ -30,6 +31,7 @@ class ScriptEngine {
  public:
   struct Actions {
     std::function<void(const std::string& line)> log;
+    std::function<void(const std::string& error)> uncaught;  // in a call from the plug-in
     std::function<void()> close;
   };
 
