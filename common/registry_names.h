@@ -36,8 +36,13 @@ inline constexpr wchar_t kCurrentVersion[] = L"CurrentVersion";
 inline constexpr wchar_t kInstallDirectory[] = L"Install Directory";
 inline constexpr wchar_t kLumoHome[] = L"LumoHome";
 inline constexpr wchar_t kRuntimeLib[] = L"RuntimeLib";
+inline constexpr wchar_t kUseLumo2IExplorer[] = L"UseLumo2IExplorer";
 inline constexpr wchar_t kUseNewLumoPlugin[] = L"UseNewLumoPlugin";
 inline constexpr wchar_t kWebStartHome[] = L"Home";
+
+// Deployment properties that registration writes and the plug-in reads.
+inline constexpr wchar_t kModifiedTimestamp[] = L"deployment.modified.timestamp";
+inline constexpr wchar_t kWebLumoEnabled[] = L"deployment.weblumo.enabled";
 
 // The bound of most values that are read whatever their type: 1023 characters and a terminator.
 inline constexpr size_t kMaxValueBytes = 2048;

@@ -46,8 +46,9 @@ bool UnregisterLCP(CommandBuffer* commands, bool previousExists, const std::wstr
   const std::wstring& name = applets->front().name;
   const std::wstring source = JoinPath(bin, name);
   WriteDeployRegLog(Format(L"Unregister LCP: Found previous controlpanel  %s \n", source));
-  if (previousExists)
+  if (previousExists) {
     AddCopyCommand(commands, Necessity::kRequired, source, JoinPath(system, name));
+  }
   return true;
 }
 

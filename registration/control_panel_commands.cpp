@@ -1,6 +1,7 @@
 #include "registration/control_panel_commands.h"
 
 #include "common/process.h"
+#include "common/product.h"
 #include "common/registration_log.h"
 #include "platform/text.h"
 #include "registration/command_buffer.h"
@@ -43,8 +44,8 @@ std::wstring Launcher(const std::wstring& bin) {
 
 // What follows the launcher's own name on its command line.
 std::wstring LauncherArguments(const std::wstring& bin, std::wstring_view arguments) {
-  return Concat(L" -cp \"", JoinPath(bin, L"..\\lib\\dplcore.jar"), L"\" ",
-                L"com.talvane.deploy.panel.ControlPanel ", arguments);
+  return Concat(L" -cp \"", JoinPath(bin, L"..\\lib\\dplcore.jar"), L"\" ", kControlPanelClass,
+                L" ", arguments);
 }
 
 }  // namespace

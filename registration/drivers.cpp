@@ -59,8 +59,8 @@ std::wstring OverrideWhenWebDisabled(const std::wstring& bin) {
   if (!isSystemWebLumoDisabled()) return bin;
   const auto runtimeBin = GetLastRegisteredBinDir(VersionKind::kRuntime);
   if (!runtimeBin) return bin;
-  const std::wstring core = JoinPath(*runtimeBin, L"dplcore.dll");
-  if (!IsFileVersionAtLeast(core, JoinPath(bin, L"dplcore.dll"))) return bin;
+  const std::wstring core = JoinPath(*runtimeBin, kDeployCoreName);
+  if (!IsFileVersionAtLeast(core, JoinPath(bin, kDeployCoreName))) return bin;
   WriteDeployRegLog(L"Override bsDeployBin: " + core);
   return *runtimeBin;
 }
@@ -165,7 +165,7 @@ bool registerGivenDeployBin(CommandBuffer* commands, const std::wstring& bin,
                             RegistrationFlags flags) {
   WriteDeployRegLog(L"registerGivenDeployBin");
   bool ok = true;
-  if (const auto version = FormatFileVersion(JoinPath(bin, L"lp2iexp.dll"))) {
+  if (const auto version = FormatFileVersion(JoinPath(bin, kIEPluginName))) {
     ok &= LogOkFail(RegisterWS(bin, *version, flags), L"Register LumoWS");
     if (*version != kPluginVersion) {
       ok &= LogOkFail(SetInstallingPluginVersionKeys(flags), L"Set installing Plugin Version Keys");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/modules.h"
+#include "common/product.h"
 #include "common/registration_log.h"
 #include "common/system_checks.h"
 #include "registration/file_paths.h"
@@ -22,7 +23,7 @@ struct Broker {
 constexpr Broker kBrokers[] = {
     {L"verguard.exe", L"{C8FE2181-CAE7-49EE-9B04-DB7EB4DA544A}",
      L"update elevation policy for verguard"},
-    {L"lp2launcher.exe", L"{44D1B085-E495-4b5f-9EE6-34795C46E7E7}",
+    {kPluginLauncherName, L"{44D1B085-E495-4b5f-9EE6-34795C46E7E7}",
      L"update elevation policy for lp2launcher"},
 };
 

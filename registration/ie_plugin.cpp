@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/library.h"
 #include "platform/text.h"
+#include "registration/file_paths.h"
 #include "registration/ie_options_page.h"
 #include "registration/registrar.h"
 #include "resources/resource_ids.h"
@@ -69,7 +70,7 @@ bool SetIEPluginREGKeys(const std::wstring& bin, const std::wstring& version,
   if (!HasHome(bin)) return false;
 
   std::vector<Replacement> map = {
-      {L"LP2IEMODULE", bin + L"\\lp2iexp.dll"},
+      {L"LP2IEMODULE", JoinPath(bin, kIEPluginName)},
       {L"LUMO_HOME", HomeOfBin(bin)},
       {L"DEPLOY_VERSION", version},
       {L"LUMO_RUNTIME", current ? L"Lumo Runtime Environment" : L"Lumo2 Runtime Environment"}};
@@ -78,7 +79,7 @@ bool SetIEPluginREGKeys(const std::wstring& bin, const std::wstring& version,
     UpdateRegistryFromResource(IDR_IE_PLUGIN_OPTION_REMOVE, {}, OnFailure::kIgnore);
     return UpdateRegistryFromResource(IDR_IE_PLUGIN, map);
   }
-  AddOptionsPageReplacements(map, bin + L"\\dplcore.dll");
+  AddOptionsPageReplacements(map, JoinPath(bin, kDeployCoreName));
   return UpdateRegistryFromResource(IDR_IE_PLUGIN_XP, map);
 }
 

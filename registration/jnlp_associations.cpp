@@ -1,5 +1,6 @@
 #include "registration/jnlp_associations.h"
 
+#include "common/product.h"
 #include "common/registration_log.h"
 #include "common/system_checks.h"
 #include "platform/text.h"
@@ -78,7 +79,7 @@ bool RestoreJNLPProtocolAssociation(RegistrationFlags flags) {
     return DeleteClasses({L"jnlp", L"jnlps"});
   }
 
-  const std::wstring command = SecureCommand(webStart->home, L"lp2launcher.exe");
+  const std::wstring command = SecureCommand(webStart->home, kPluginLauncherName);
   return WriteTexts({
       {L"jnlp", L"", L"URL:jnlp Protocol", L"   Create HKLM jnlp default"},
       {L"jnlp", L"URL Protocol", L"", L"   Create HKLM jnlp URL Protocol"},

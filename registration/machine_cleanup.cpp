@@ -20,7 +20,7 @@ void LogOnTwoLines(std::wstring_view label, std::wstring_view value) {
 }
 
 bool CarriesThisPluginVersion(const std::wstring& bin) {
-  const std::wstring plugin = JoinPath(bin, L"lp2iexp.dll");
+  const std::wstring plugin = JoinPath(bin, kIEPluginName);
   LogOnTwoLines(L"current lp2 path ", plugin);
   const auto version = GetFileVersion(plugin);
   if (!version) return false;

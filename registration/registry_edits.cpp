@@ -1,7 +1,5 @@
 #include "registration/registry_edits.h"
 
-#include <bit>
-
 #include "common/registration_log.h"
 
 namespace lumo {
@@ -52,12 +50,6 @@ LSTATUS RecurseDeleteKey(HKEY root, const std::wstring& parent, const std::wstri
   const RegKey key = RegKey::Open(root, parent, access, view);
   if (!key) WriteDeployRegLog(L"RecurseDeleteKey: cannot open: " + parent);
   return key.DeleteTree(child);
-}
-
-int64_t FileTimeToUnixTime(FILETIME time) {
-  constexpr int64_t kTicksBefore1970 = 116'444'736'000'000'000;
-  constexpr int64_t kTicksPerSecond = 10'000'000;
-  return (std::bit_cast<int64_t>(time) - kTicksBefore1970) / kTicksPerSecond;
 }
 
 }  // namespace lumo

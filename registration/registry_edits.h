@@ -31,7 +31,4 @@ bool DeleteKeyIfEmpty(const RegKey& parent, const std::wstring& subkey);
 LSTATUS RecurseDeleteKey(HKEY root, const std::wstring& parent, const std::wstring& child,
                          REGSAM access = kReadWrite);
 
-// Seconds since 1970, truncated toward zero.
-int64_t FileTimeToUnixTime(FILETIME time);
-
 }  // namespace lumo

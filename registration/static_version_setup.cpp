@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/file_checks.h"
+#include "common/product.h"
 #include "common/registration_log.h"
 #include "common/static_version_classes.h"
 #include "common/system_checks.h"
@@ -100,7 +101,7 @@ RedirectState RegKeyBranchStaticVersionKeysNeedUpdating() {
   if (!home) return CannotTell(L"getPluginHome failed ");
 
   const std::wstring server =
-      Concat(*home, L"\\bin\\", IsNewPluginEnabled(*version) ? L"lp2iexp.dll" : L"svsel.dll");
+      Concat(*home, L"\\bin\\", IsNewPluginEnabled(*version) ? kIEPluginName : L"svsel.dll");
   if (HasStaleStaticClass(server)) {
     return NeedsUpdating(
         L" RegKeyBranchStaticVersionKeysNeedUpdating failed - szInProcServer32 is " + server);
@@ -112,8 +113,9 @@ RedirectState RegKeyBranchStaticVersionKeysNeedUpdating() {
     return NeedsUpdating(L"RegKeyBranchCLSIDNeedsUpdating for dynamic clsid failed ");
   }
 
-  if (!getLatestInstalledVersion(VersionKind::kRuntime))
+  if (!getLatestInstalledVersion(VersionKind::kRuntime)) {
     return CannotTell(L"getLatestInstalledVersion (LRE) failed ");
+  }
   const auto treatAs = GetLegacyClsidTreatAs();
   if (!treatAs) return NeedsUpdating(L"GetTreatAsValue failed ");
   if (EqualsNoCase(*treatAs, kLegacyDynamicClsid)) return RedirectState::kUpToDate;

@@ -2,6 +2,7 @@
 
 #include "common/dotted_version.h"
 #include "common/plugin_ids.h"
+#include "common/product.h"
 #include "resources/resource_ids.h"
 
 namespace lumo {
@@ -23,7 +24,7 @@ unsigned ScriptOfUpdate(uint32_t update, uint32_t interim, uint32_t firstCurrent
 
 const wchar_t* GetLauncherName(std::wstring_view version, LauncherKind kind) {
   if (kind != LauncherKind::kSecure) return nullptr;
-  return NumbersOf(version)[0] < 12 ? L"lp2launcher.exe" : L"lweblauncher.exe";
+  return NumbersOf(version)[0] < 12 ? kPluginLauncherName : L"lweblauncher.exe";
 }
 
 unsigned GetWSBrowserScriptId(std::wstring_view version) {

@@ -7,8 +7,11 @@
 #include <span>
 
 #include "common/process.h"
+#include "common/product.h"
 #include "platform/command_line.h"
+#include "platform/text.h"
 #include "platform/text_buffer.h"
+#include "registration/file_paths.h"
 #include "runtime/deploy_bin.h"
 
 namespace lumo {
@@ -21,7 +24,7 @@ void RunFix(const wchar_t* switches) {
   const std::wstring bin = GetDeployBin();
   if (bin.empty()) return;  // or else the launcher would come from the drive's root
 
-  const std::wstring launcher = bin + L"\\lumows.exe";
+  const std::wstring launcher = JoinPath(bin, kWebStartName);
   const auto process =
       CreateProcessChecked(launcher, QuoteArgument(launcher) + switches,
                            {.creationFlags = CREATE_NO_WINDOW, .directory = bin.c_str()});
@@ -34,7 +37,7 @@ bool IsLp2Launcher(HANDLE process) {
   const auto image = QueryText(MAX_PATH, [&](wchar_t* buffer, DWORD capacity) {
     return GetModuleFileNameExW(process, nullptr, buffer, capacity);
   });
-  return image && image->ends_with(L"\\lp2launcher.exe");
+  return image && image->ends_with(Concat(L"\\", kPluginLauncherName));
 }
 
 }  // namespace

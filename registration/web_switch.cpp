@@ -20,7 +20,7 @@ void Store(const wchar_t* name, const std::wstring& text, std::wstring_view labe
 }
 
 void StoreTimestamp(int64_t milliseconds) {
-  Store(L"deployment.modified.timestamp", Format(L"%I64d", milliseconds),
+  Store(kModifiedTimestamp, Format(L"%I64d", milliseconds),
         L"   Create HKLM WebDeployLumo last modified");
 }
 
@@ -54,14 +54,14 @@ bool isSystemWebLumoDisabled() {
 void setSystemWebLumoDisabled() {
   Store(kSwitch, kDisabled, L"   Create HKLM WebDeployLumo disabled");
   StoreTimestamp(CurrentTimeMillis());
-  Store(L"deployment.weblumo.enabled", L"false", L"   Create HKLM weblumoswitch status disabled");
+  Store(kWebLumoEnabled, L"false", L"   Create HKLM weblumoswitch status disabled");
 }
 
 void setSystemWebLumoEnabled() {
   const int64_t now = CurrentTimeMillis();
   if (!DeleteSwitch()) return;
   StoreTimestamp(now);
-  Store(L"deployment.weblumo.enabled", L"true", L"   Create HKLM weblumoswitch status enabled");
+  Store(kWebLumoEnabled, L"true", L"   Create HKLM weblumoswitch status enabled");
 }
 
 }  // namespace lumo

@@ -1,10 +1,16 @@
+// Times as counted from 1970-01-01 00:00 UTC.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 
 namespace lumo {
 
-// Milliseconds since 1970-01-01 00:00 UTC; 0 when the system's time makes no sense.
+// 0 when the system's time makes no sense.
 int64_t CurrentTimeMillis();
+
+// In seconds.
+int64_t FileTimeToUnixTime(FILETIME time);
 
 }  // namespace lumo

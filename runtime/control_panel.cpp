@@ -18,8 +18,8 @@ bool WriteUserPropertyViaControlPanel(std::wstring_view name,
       GetPluginHomePath(kPluginVersion, PathForm::kShort).value_or(*home) + L"\\lib\\dplcore.jar";
 
   std::wstring commandLine =
-      Concat(QuoteArgument(application), L" -cp ", QuoteArgument(archive),
-             L" com.talvane.deploy.panel.ControlPanel -userConfig ", QuoteArgument(name));
+      Concat(QuoteArgument(application), L" -cp ", QuoteArgument(archive), L" ", kControlPanelClass,
+             L" -userConfig ", QuoteArgument(name));
   if (value) commandLine += L" " + QuoteArgument(*value);
   return RunProcessHiddenAndWait(application, commandLine, INFINITE);
 }

@@ -6,7 +6,7 @@
 namespace lumo {
 
 std::wstring GetDeployBin() {
-  return GetModuleDirectory(L"dplcore.dll", PathForm::kLong).value_or(L"");
+  return GetModuleDirectory(kDeployCoreName, PathForm::kLong).value_or(L"");
 }
 
 std::wstring HomeOfBin(std::wstring_view bin) {

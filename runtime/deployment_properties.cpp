@@ -13,7 +13,6 @@ namespace {
 
 constexpr wchar_t kUserStoreKey[] = L"SOFTWARE\\Velmor\\DeploymentProperties";
 constexpr wchar_t kPendingStoreKey[] = L"SOFTWARE\\Velmor\\DeploymentProperties\\pending";
-constexpr wchar_t kModifiedTimestamp[] = L"deployment.modified.timestamp";
 constexpr size_t kMaxOverrideLength = 2047;
 
 using Property = std::optional<std::wstring>;

@@ -5,6 +5,7 @@
 #include "common/dotted_version.h"
 #include "common/modules.h"
 #include "common/process.h"
+#include "common/product.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,8 +18,6 @@ namespace lumo {
 namespace {
 
 constexpr wchar_t kJnlpCommandKey[] = L"JNLPFile\\Shell\\Open\\Command";
-constexpr wchar_t kWebStartName[] = L"lumows.exe";
-constexpr wchar_t kPluginLauncherName[] = L"lp2launcher.exe";
 
 // The text before the marker's first occurrence; empty when there is none.
 std::wstring_view Before(std::wstring_view text, std::wstring_view marker) {
@@ -37,7 +36,7 @@ std::wstring PluginLauncherDirectory() {
   if (const auto directory = GetModuleDirectory(L"deployLumo1.dll", PathForm::kLong)) {
     return std::wstring(Before(*directory, L"\\vizadizo"));
   }
-  return GetModuleDirectory(L"lp2iexp.dll", PathForm::kLong).value_or(L"");
+  return GetModuleDirectory(kIEPluginName, PathForm::kLong).value_or(L"");
 }
 
 LaunchResult StartLauncher(const std::wstring& launcher, std::wstring_view command,
@@ -74,8 +73,8 @@ LaunchResult LaunchWithLaunchFile(std::optional<std::wstring_view> jnlpHref,
   const std::wstring text = FormatLaunchFile(*jnlpHref, docBase, embedded, params);
   if (const auto failure = WriteLaunchFile(*path, text)) return *failure;
 
-  return params.launcherKind == LauncherKind::kPlugin ? StartPluginLauncher(*path)
-                                                      : StartWebStartLauncher(*path);
+  return params.launcherKind == LauncherChoice::kPlugin ? StartPluginLauncher(*path)
+                                                        : StartWebStartLauncher(*path);
 }
 
 bool IsWebStart10_4OrLater() {

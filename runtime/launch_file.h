@@ -9,7 +9,7 @@
 
 namespace lumo {
 
-enum class LauncherKind : int32_t { kWebStart, kPlugin };
+enum class LauncherChoice : int32_t { kWebStart, kPlugin };
 
 struct LaunchParams {
   std::map<std::wstring, std::wstring> params = {};
@@ -19,7 +19,7 @@ struct LaunchParams {
   bool hasParams = false;
   bool hasVmArgs = false;
   bool hasAppArgs = false;
-  LauncherKind launcherKind = LauncherKind::kWebStart;
+  LauncherChoice launcherKind = LauncherChoice::kWebStart;
 };
 
 // Appends "\nprefix.N=item" for each item, and then "\nprefix.length=" with their number.

@@ -150,7 +150,7 @@ bool IsWebStartVersionKeyValid(std::wstring_view version, RegView view) {
 uint32_t GetUseLumo2IExplorer(std::wstring_view version) {
   uint32_t flag = 1;
   const auto value = OpenMachineKey(PluginKey(version), RegView::kDefault)
-                         .ReadValue(L"UseLumo2IExplorer", sizeof flag);
+                         .ReadValue(kUseLumo2IExplorer, sizeof flag);
   if (!value) return flag;
 
   value->bytes.copy(reinterpret_cast<char*>(&flag), sizeof flag);

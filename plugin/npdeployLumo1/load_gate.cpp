@@ -2,6 +2,7 @@
 
 #include "common/build_settings.h"
 #include "common/product.h"
+#include "common/registry_names.h"
 #include "platform/encoding.h"
 #include "platform/scope_exit.h"
 #include "platform/text.h"
@@ -88,7 +89,7 @@ bool AskOnBehalfOf(NPP npp) {
 
 bool IsLoadAllowed() {
   const StoredDecision stored = ReadStoredDecision();
-  if (ReadDeploymentProperty(L"deployment.weblumo.enabled") == L"false") return false;
+  if (ReadDeploymentProperty(kWebLumoEnabled) == L"false") return false;
   return !(Holds(stored) && stored.decision == kBlock);
 }
 

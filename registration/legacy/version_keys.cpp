@@ -9,8 +9,8 @@
 
 namespace lumo {
 
-std::optional<std::wstring> FindHighestRuntimeKey(RuntimeKind kind) {
-  const wchar_t* path = kind == RuntimeKind::kDevelopmentKit ? kDevelopmentKitsKey : kRuntimesKey;
+std::optional<std::wstring> FindHighestRuntimeKey(LreKind kind) {
+  const wchar_t* path = kind == LreKind::kDevelopmentKit ? kDevelopmentKitsKey : kRuntimesKey;
   const RegKey versions = RegKey::Open(HKEY_LOCAL_MACHINE, path, kReadWrite);
   if (!versions) return std::nullopt;
 
@@ -28,7 +28,7 @@ std::optional<std::wstring> GetOwnPluginHome() {
 
 bool IsUseLumo2IExplorerSet(const NarrowVersion& version) {
   const std::wstring key = PluginKey(FormatLegacyVersionStrings(Widen(version)).dotted);
-  return RegKey::Open(HKEY_LOCAL_MACHINE, key).ReadDword(L"UseLumo2IExplorer").value_or(0) == 1;
+  return RegKey::Open(HKEY_LOCAL_MACHINE, key).ReadDword(kUseLumo2IExplorer).value_or(0) == 1;
 }
 
 }  // namespace lumo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/product.h"
 #include "platform/encoding.h"
 #include "platform/text.h"
 
@@ -56,7 +57,7 @@ LegacyVersionStrings FormatLegacyVersionStrings(const WideVersion& version) {
 // The parts are compared as text, as installers have always had it: a minor of "10" is below "3".
 std::optional<std::wstring_view> ChooseControlPanelDll(const WideVersion& version) {
   const auto& [major, minor, micro, update] = version;
-  if (major > L"1" || minor >= L"7") return L"dplcore.dll";
+  if (major > L"1" || minor >= L"7") return kDeployCoreName;
   if (minor > L"4" || (minor == L"4" && micro > L"1")) return L"regkit.dll";
   if (minor > L"3" || (minor == L"3" && (micro > L"1" || (micro == L"1" && update >= L"01a")))) {
     return L"ctlpane.dll";

@@ -166,6 +166,20 @@ TEST(LoadGate, DllMainLoadsNoLibraryAndWaitsForNothing) {
   EXPECT_EQ(PendingAnswer(), L"block - -");
 }
 
+TEST(LoadGate, OpeningAPageLoadsNoLibraryButThePlugin) {
+  PutString(HKEY_CURRENT_USER, kPendingStore, kDecision, L"later");
+  PutString(HKEY_CURRENT_USER, kPendingStore, kSuppression, L"true");
+  std::vector<std::wstring> loaded;  // from the plug-in on
+  const LoadWatch watch([&](HMODULE module) {
+    if (IsPlugin(module) || !loaded.empty()) loaded.push_back(ModulePath(module).value());
+  });
+  browser::Browser browser;
+  ASSERT_EQ(browser.Load(PluginPath()), "");
+  Page page(browser);
+  ExpectResults(page, {{"Deploy.rvms.length", "0"}});
+  EXPECT_THAT(loaded, ElementsAre(PluginPath()));
+}
+
 // The check is on, and the build has expired.
 class ExpirationPrompt : public PageTest {
  protected:

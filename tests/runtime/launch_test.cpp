@@ -45,7 +45,7 @@ TEST(Launch, ChecksItsTextsAndThenWebStart) {
   EXPECT_EQ(LaunchSomething(), kWebStartTooOld);
   PutString(HKEY_LOCAL_MACHINE, kWebStartsKey, kCurrentVersion, L"10.4");
   EXPECT_EQ(LaunchSomething(), kNoLauncherCommand);
-  EXPECT_EQ(LaunchSomething({.launcherKind = LauncherKind::kPlugin}), kNoPluginLauncher);
+  EXPECT_EQ(LaunchSomething({.launcherKind = LauncherChoice::kPlugin}), kNoPluginLauncher);
 }
 
 TEST(Launch, StartsNothingOnAFileThatIsNotWhole) {

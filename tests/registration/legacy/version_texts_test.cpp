@@ -50,13 +50,13 @@ TEST(LegacyVersion, ChoosesTheControlPanelByTextOrder) {
 }
 
 TEST(LegacyVersion, KeysAreFoundAndRead) {
-  EXPECT_EQ(FindHighestRuntimeKey(RuntimeKind::kRuntimeEnvironment), nullopt);
+  EXPECT_EQ(FindHighestRuntimeKey(LreKind::kRuntime), nullopt);
   for (const wchar_t* version : {L"1.6.0_21", L"1.6.0_3", L"1.5.0"}) {
     RegKey::Create(HKEY_LOCAL_MACHINE, RuntimeKey(version));
   }
   RegKey::Create(HKEY_LOCAL_MACHINE, kDevelopmentKitsKey);
-  EXPECT_EQ(FindHighestRuntimeKey(RuntimeKind::kRuntimeEnvironment), L"1.6.0_3");
-  EXPECT_EQ(FindHighestRuntimeKey(RuntimeKind::kDevelopmentKit), L"");
+  EXPECT_EQ(FindHighestRuntimeKey(LreKind::kRuntime), L"1.6.0_3");
+  EXPECT_EQ(FindHighestRuntimeKey(LreKind::kDevelopmentKit), L"");
 
   PutString(HKEY_LOCAL_MACHINE, PluginKey(L"11.121.0"), kLumoHome, L"C:\\lre");
   EXPECT_EQ(GetOwnPluginHome(), L"C:\\lre");
