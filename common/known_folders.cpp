@@ -29,6 +29,7 @@ HRESULT QueryShellFolder(std::wstring& path) {
 
 HRESULT QueryLocalLow(std::wstring& path) {
   const UniqueHandle user = IsLocalSystem() ? GetDesktopUserToken() : UniqueHandle();
+  CoTaskMemFree(nullptr);  // binds it here, where a failure may throw, and not in a destructor
   Owned<wchar_t*, CoTaskMemFree> found;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, 0, user.get(), found.put());
   if (SUCCEEDED(result)) path = found.get();

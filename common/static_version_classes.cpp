@@ -73,6 +73,8 @@ std::optional<std::wstring> GetLegacyClsidTreatAs() {
 }
 
 bool DeleteUserClsidKey(const std::wstring& clsid) {
+  const LSTATUS lookup = RegKey::Open(HKEY_CURRENT_USER, Concat(kClassesKey, L"\\", clsid)).error();
+  if (lookup != ERROR_SUCCESS) return lookup == ERROR_FILE_NOT_FOUND;
   return IsGone(RegKey::Open(HKEY_CURRENT_USER, kClassesKey, kReadWrite).DeleteTree(clsid));
 }
 

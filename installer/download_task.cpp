@@ -49,7 +49,9 @@ bool IsWebAddress(const DownloadRequest& request) {
 // A partial answer adds to what the file holds. A whole one replaces it.
 bool PlaceForBody(HANDLE file, DWORD status) {
   if (status == HTTP_STATUS_PARTIAL_CONTENT) return SetFilePointerEx(file, {}, nullptr, FILE_END);
-  return SetEndOfFile(file);
+  // Truncating even an empty file makes some file systems write it all out when it is closed.
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file, &size) && (size.QuadPart == 0 || SetEndOfFile(file));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class InstallRegistry {
   // Takes back the request for which no worker could be started.
   void forget(const std::wstring& key);
 
-  // Tells those who wait. A final status is their last, and needs no memory to be delivered.
+  // Tells those who wait. A final status is their last: it destroys them.
   void setState(const std::wstring& key, InstallStatus status);
 
   bool allCallersSuppressUI(const std::wstring& key);

@@ -8,9 +8,8 @@
 
 namespace lumo {
 
-// The reference that one of our script objects holds to another. When a page closes, the browser
-// frees all its objects whatever their counts and in any order, so the child may be the first to
-// go.
+// A reference of ours to one of our own script objects. When a page closes, the browser frees them
+// all, whatever their counts and in any order, so the object may go before its holder does.
 class ChildObject {
  public:
   ChildObject() = default;

@@ -5,6 +5,8 @@
 
 #include "common/registry_names.h"
 #include "platform/guard.h"
+#include "platform/scope_exit.h"
+#include "plugin/npdeployLumo1/child_object.h"
 #include "plugin/npdeployLumo1/page_origin.h"
 #include "plugin/npdeployLumo1/scriptable_plugin_object.h"
 #include "runtime/settings.h"
@@ -20,6 +22,14 @@ PagePermissions DecidePermissions(NPP npp) {
       .domainCheckEnabled = true,
       .pageAllowed = url && IsString(url->get()) && IsPageUrlAllowed(NPVariantToBstr(url->get())),
   };
+}
+
+void PublishDeployObject(NPP npp, const ObjectRef& window) {
+  const NPIdentifier name = NPN_GetStringIdentifier("Deploy");
+  ChildObject deploy;
+  if (!window || !name || !deploy.GetOrCreate<ScriptablePluginObject>(npp)) return;
+  const NPVariant value{NPVariantType::kObject, {.objectValue = deploy.get()}};
+  NPN_SetProperty(npp, window.get(), name, &value);
 }
 
 void Paint(HWND window) {
@@ -44,26 +54,26 @@ LRESULT CALLBACK PluginWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
+// Both steps can run the page's script. If that closes the page, NPP_Destroy deletes the instance.
 void PluginInstance::Create(NPP npp) {
-  std::ignore = std::make_unique<PluginInstance>(npp).release();
+  auto instance = std::make_unique<PluginInstance>(npp);
+  const std::weak_ptr<const void> lifetime = instance->lifetime_;
+  const ScopeExit disown([&] {
+    if (lifetime.expired()) std::ignore = instance.release();
+  });
+
+  const PagePermissions permissions = DecidePermissions(npp);
+  if (lifetime.expired()) return;
+  instance->permissions_ = permissions;  // first, because every script object copies them
+  PublishDeployObject(npp, Retain(instance->windowObject_.get()));
+  std::ignore = instance.release();
 }
 
 PluginInstance* PluginInstance::Of(NPP npp) {
   return static_cast<PluginInstance*>(PageContext::Of(npp));
 }
 
-PluginInstance::PluginInstance(NPP npp) : PageContext(npp), windowObject_(GetWindowObject(npp)) {
-  permissions_ = DecidePermissions(npp);  // first, because every script object copies them
-  PublishDeployObject();
-}
-
-void PluginInstance::PublishDeployObject() {
-  if (!windowObject_) return;
-  const ObjectRef deploy = ScriptablePluginObject::Create(npp_);
-  const NPIdentifier name = NPN_GetStringIdentifier("Deploy");
-  if (!deploy || !name) return;
-  NPN_SetProperty(npp_, windowObject_.get(), name, &Variant::Object(deploy.get()).get());
-}
+PluginInstance::PluginInstance(NPP npp) : PageContext(npp), windowObject_(GetWindowObject(npp)) {}
 
 ObjectRef PluginInstance::GetScriptableObject() {
   if (!elementObject_) elementObject_ = ScriptablePluginObject::Create(npp_);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/npapi/function_tables.h"
@@ -13,11 +14,11 @@ namespace lumo {
 // One embedded element: its window, its script object, and the `Deploy` that it gives its page.
 class PluginInstance : public PageContext {
  public:
-  // Makes the handle's instance, which the handle then owns until NPP_Destroy takes it back.
+  // Makes the handle's instance, decides the page's permissions and publishes window.Deploy. The
+  // handle then owns the instance until NPP_Destroy takes it back.
   static void Create(NPP npp);
   static PluginInstance* Of(NPP npp);
 
-  // Decides the page's permissions and publishes window.Deploy.
   explicit PluginInstance(NPP npp);
 
   // The element's object, made at the first request; null when it cannot be.
@@ -38,8 +39,7 @@ class PluginInstance : public PageContext {
   void ResetText();
 
  private:
-  void PublishDeployObject();
-
+  const std::shared_ptr<const void> lifetime_ = std::make_shared<bool>();
   ObjectRef windowObject_;
   ObjectRef elementObject_;
   HWND hwnd_ = nullptr;

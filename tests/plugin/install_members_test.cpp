@@ -286,6 +286,31 @@ TEST_F(InstallLifetime, PageClosesWhileAStatusIsQueued) {
   ExpectResults(page, {{"heard", "[]"}});
 }
 
+TEST_F(InstallLifetime, BrowserRunsAQueuedCallAfterThePageHasGone) {
+  static std::atomic<void (*)(void*)> function;
+  static void* argument;
+  function = nullptr;
+  browser_.host().functions().pluginthreadasynccall = [](NPP, void (*queued)(void*), void* value) {
+    argument = value;
+    function = queued;
+  };
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(hear)");
+  WaitUntil([] { return function != nullptr; });
+  page.Close();
+  function.load()(argument);
+  AwaitInstallers(1);
+  ExpectResults(page, {{"heard", "[]"}});
+}
+
+TEST_F(InstallLifetime, BrowserCannotQueueCalls) {
+  browser_.host().functions().size = offsetof(NPNetscapeFuncs, pluginthreadasynccall);
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(hear)");
+  AwaitInstallers(1);
+  ExpectResults(page, {{"heard", "[]"}});
+}
+
 TEST_F(InstallLifetime, PageClosesInsideItsCallback) {
   Page page = Open();
   page.Run("Deploy.installLatestLRE(function (status) { hear(status); window.close(); })");

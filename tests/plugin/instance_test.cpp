@@ -88,6 +88,20 @@ TEST_F(Instance, WithTheDomainCheckOnAnUnreadableAddressIsRefused) {
   }
 }
 
+TEST(StartingInstance, MayBeClosedByItsPage) {
+  SetEnvironmentVariableW(L"deployment.expiration.check.enabled", L"false");
+  PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
+  browser::Browser browser;
+  ASSERT_EQ(browser.Load(PluginPath()), "");
+  for (const char* prologue : {"Object.defineProperty(document, 'URL', {get: window.close})",
+                               "Object.defineProperty(window, 'Deploy', {set: window.close})"}) {
+    EXPECT_FALSE(Page(browser, {.prologue = prologue}).IsOpen());
+  }
+  // The browser frees Deploy under the very call that publishes it, so that reference stays unpaid.
+  EXPECT_THAT(browser.host().violations(),
+              testing::ElementsAre("a reference to a plug-in object was left over"));
+}
+
 TEST_F(Instance, LivesOnWhenTheBrowserFailsIt) {
   NPNetscapeFuncs& functions = browser_.host().functions();
   const NPNetscapeFuncs working = functions;

@@ -23,7 +23,7 @@ Page::Page(Browser& browser, PageOptions options)
 
   char mimeType[] = "application/lumo-deployment-toolkit";
   startError_ = browser_.plugin().newp(mimeType, npp_, kEmbedded, 0, nullptr, nullptr, nullptr);
-  if (startError_ == NPERR_NO_ERROR) PublishElement();
+  if (open_ && startError_ == NPERR_NO_ERROR) PublishElement();
 }
 
 Page::~Page() {
