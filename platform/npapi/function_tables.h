@@ -32,6 +32,7 @@ enum NPPVariable : int32_t {
 // What a plug-in asks of a browser.
 enum NPNVariable : int32_t {
   NPNVWindowNPObject = 15,
+  NPNVdocumentOrigin = 22,  // a char* in the browser's memory, such as "http://host:8080"
 };
 
 using NPBool = unsigned char;

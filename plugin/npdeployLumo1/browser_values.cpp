@@ -102,6 +102,13 @@ std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name) {
   return ReadProperty(npp, AsObject(document->get()), name);
 }
 
+std::optional<std::wstring> ReadDocumentOrigin(NPP npp) {
+  char* origin = nullptr;
+  if (NPN_GetValue(npp, NPNVdocumentOrigin, &origin) != NPERR_NO_ERROR) return std::nullopt;
+  const BrowserMemory<char> owner(origin);
+  return origin ? Utf8ToBstr(origin) : std::wstring();
+}
+
 std::optional<Variant> CallObject(NPP npp, NPObject* object, Arguments arguments) {
   Variant result;
   const auto count = static_cast<uint32_t>(arguments.size());

@@ -75,6 +75,10 @@ std::optional<Variant> ReadProperty(NPP npp, NPObject* object, const char* name)
 // A property of window.document.
 std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name);
 
+// Where the browser says the page comes from, such as "http://host:8080". Unlike the document's
+// properties, the page cannot change it. Nothing when the browser cannot tell, as an older one.
+std::optional<std::wstring> ReadDocumentOrigin(NPP npp);
+
 // Calls the object as a function. Nothing when the call fails.
 std::optional<Variant> CallObject(NPP npp, NPObject* object, Arguments arguments = {});
 

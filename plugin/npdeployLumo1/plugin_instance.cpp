@@ -14,14 +14,20 @@
 namespace lumo {
 namespace {
 
+// A page can shadow its own document.URL with any address it likes, so that is read only from an
+// older browser, which cannot name the page's origin.
+std::optional<std::wstring> ReadPageAddress(NPP npp) {
+  if (auto origin = ReadDocumentOrigin(npp)) return origin;
+  const auto url = ReadDocumentProperty(npp, "URL");
+  if (!url || !IsString(url->get())) return std::nullopt;
+  return NPVariantToBstr(url->get());
+}
+
 // With the check on, a page that hides its address is refused like any other stranger.
 PagePermissions DecidePermissions(NPP npp) {
   if (ReadRegistryDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck") != 1) return {};
-  const auto url = ReadDocumentProperty(npp, "URL");
-  return {
-      .domainCheckEnabled = true,
-      .pageAllowed = url && IsString(url->get()) && IsPageUrlAllowed(NPVariantToBstr(url->get())),
-  };
+  const auto address = ReadPageAddress(npp);
+  return {.domainCheckEnabled = true, .pageAllowed = address && IsPageUrlAllowed(*address)};
 }
 
 void PublishDeployObject(NPP npp, const ObjectRef& window) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "common/registry_names.h"
@@ -175,8 +176,16 @@ TEST(PageOrigin, MappingsAreRemovedAfterAnException) {
   }
 }
 
+void PutLocalhostInZone(DWORD zone) {
+  PutDword(HKEY_CURRENT_USER,
+           L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\"
+           L"localhost",
+           L"http", zone);
+}
+
 using DomainCheck = PageTest;
 
+// Without an origin from the browser, as with an older one, the page's address decides.
 TEST_F(DomainCheck, KeepsTheGatedMembersForIntranetPages) {
   const auto expectGate = [&](const char* url, const char* gated) {
     SCOPED_TRACE(url);
@@ -185,21 +194,45 @@ TEST_F(DomainCheck, KeepsTheGatedMembersForIntranetPages) {
                          {"element.getLumoGXEnabled()", gated},
                          {"Deploy.version", "'11.121.0'"}});
   };
-  const auto putLocalhostInZone = [](DWORD zone) {
-    PutDword(HKEY_CURRENT_USER,
-             L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\"
-             L"localhost",
-             L"http", zone);
-  };
 
   expectGate("http://www.far.away.example.test/", "1");
   PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
-  putLocalhostInZone(URLZONE_INTRANET);
+  PutLocalhostInZone(URLZONE_INTRANET);
   expectGate("http://localhost/page.html", "1");
   expectGate("http://127.0.0.1:8080/page.html", "1");
   expectGate("http://www.far.away.example.test/", kCallFails);
-  putLocalhostInZone(URLZONE_INTERNET);
+  PutLocalhostInZone(URLZONE_INTERNET);
   expectGate("http://localhost/page.html", kCallFails);
+}
+
+// A page can say what it likes of its own address. What the browser names as its origin decides.
+TEST_F(DomainCheck, GoesByTheOriginThatTheBrowserNames) {
+  constexpr char kClaimsLocalhost[] =
+      "Object.defineProperty(document, 'URL', {value: 'http://localhost/page.html'})";
+  const struct {
+    const char* url;
+    std::optional<std::string> origin;
+    const char* prologue;
+    const char* gated;
+  } kCases[] = {
+      {"http://www.far.away.example.test/", "http://www.far.away.example.test", kClaimsLocalhost,
+       kCallFails},
+      {"http://localhost/page.html", "http://www.far.away.example.test", "", kCallFails},
+      {"http://www.far.away.example.test/", "http://localhost:8080", "", "1"},
+      {"http://localhost/page.html", "http://localhost", "delete document.URL", "1"},
+      {"http://localhost/page.html", "null", "", kCallFails},
+      {"http://localhost/page.html", "", "", kCallFails},
+      {"http://www.far.away.example.test/", std::nullopt, kClaimsLocalhost, "1"},
+  };
+  PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
+  PutLocalhostInZone(URLZONE_INTRANET);
+  for (const auto& [url, origin, prologue, gated] : kCases) {
+    SCOPED_TRACE(std::string(url) + " from " + origin.value_or("an older browser") + ", " +
+                 prologue);
+    Page page(browser_, {.url = url, .origin = origin, .prologue = prologue});
+    ExpectResults(page,
+                  {{"Deploy.getLumoGXEnabled()", gated}, {"element.getLumoGXEnabled()", gated}});
+  }
 }
 
 TEST_F(DomainCheck, RefusesThePageWhenALibraryIsMissing) {

@@ -23,10 +23,15 @@ struct Host::Calls {
   }
 
   static NPError GetValue(NPP npp, NPNVariable variable, void* value) {
-    if (!g_host->CheckInstance("NPN_GetValue", npp) || variable != NPNVWindowNPObject) {
+    if (!g_host->CheckInstance("NPN_GetValue", npp)) return NPERR_GENERIC_ERROR;
+    const Instance& instance = g_host->instances_.at(npp);
+    if (variable == NPNVWindowNPObject) {
+      *static_cast<NPObject**>(value) = RetainObject(instance.window);
+    } else if (variable == NPNVdocumentOrigin && instance.origin) {
+      *static_cast<char**>(value) = Duplicate(*instance.origin);
+    } else {
       return NPERR_GENERIC_ERROR;
     }
-    *static_cast<NPObject**>(value) = RetainObject(g_host->instances_.at(npp).window);
     return NPERR_NO_ERROR;
   }
 
@@ -62,11 +67,16 @@ struct Host::Calls {
            std::holds_alternative<std::string>(Named(identifier));
   }
 
+  // The text in the browser's memory, which the plug-in frees.
+  static char* Duplicate(const std::string& text) {
+    const auto size = static_cast<uint32_t>(text.size() + 1);
+    return static_cast<char*>(std::memcpy(MemAlloc(size), text.c_str(), size));
+  }
+
   static char* Utf8FromIdentifier(NPIdentifier identifier) {
     const auto* name = std::get_if<std::string>(&Named(identifier));
     if (!g_host->CheckThread("NPN_UTF8FromIdentifier") || !name) return nullptr;
-    const auto size = static_cast<uint32_t>(name->size() + 1);
-    return static_cast<char*>(std::memcpy(MemAlloc(size), name->c_str(), size));
+    return Duplicate(*name);
   }
 
   static int32_t IntFromIdentifier(NPIdentifier identifier) {

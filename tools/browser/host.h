@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -37,6 +39,10 @@ class Host {
 
   NPP OpenInstance();
   void SetWindowObject(NPP npp, NPObject* window) { instances_.at(npp).window = window; }
+  // Without one, the browser answers a question for the origin with an error.
+  void SetOrigin(NPP npp, std::optional<std::string> origin) {
+    instances_.at(npp).origin = std::move(origin);
+  }
   // The addresses to which the plug-in has sent the page.
   const std::vector<std::string>& Navigations(NPP npp) const;
 
@@ -67,6 +73,7 @@ class Host {
   struct Instance {
     bool open = true;
     NPObject* window = nullptr;
+    std::optional<std::string> origin;
     std::vector<std::string> navigations;
   };
   struct ObjectRecord {

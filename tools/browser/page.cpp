@@ -18,6 +18,7 @@ Page::Page(Browser& browser, PageOptions options)
                .uncaught = [this](const std::string& error) { LogUncaught(error); },
                .close = [this] { Close(); }}) {
   browser_.host().SetWindowObject(npp_, engine_.window());
+  browser_.host().SetOrigin(npp_, options_.origin);
   if (const ScriptOutcome outcome = Run(options_.prologue); outcome.threw)
     LogUncaught(outcome.text);
 

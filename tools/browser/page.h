@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@ namespace lumo::browser {
 
 struct PageOptions {
   std::string url = "http://localhost/page.html";
+  // What the browser names as the page's origin. None, as an older browser that cannot tell.
+  std::optional<std::string> origin = std::nullopt;
   // A script that runs before the plug-in starts.
   std::string prologue = {};
   // Hears each line of the console as it is written.
