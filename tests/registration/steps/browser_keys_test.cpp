@@ -39,6 +39,10 @@ TEST(Wipe, TakesExactlyThePrefixAndReportsWhatStays) {
               [](HKEY, LPCWSTR, REGSAM, DWORD) -> LSTATUS { return ERROR_ACCESS_DENIED; });
   EXPECT_FALSE(wipeRegistry(L"SOFTWARE\\W", L"@"));
   EXPECT_TRUE(Logged("  checking mozilla plugin[@b] MATCH! (error code 5) "));
+
+  SWAP_IMPORT(RegOpenKeyExW, [](auto...) -> LSTATUS { return ERROR_ACCESS_DENIED; });
+  EXPECT_FALSE(wipeRegistry(L"SOFTWARE\\W", L"@"));
+  EXPECT_TRUE(Logged("  wipeRegistry [SOFTWARE\\W] => Open FAIL, error code[5]"));
 }
 
 TEST(MozillaPlugin, GoesToANewerVersionAndBack) {
