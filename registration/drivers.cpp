@@ -133,14 +133,13 @@ bool Register(const InstallHints* hints, CommandBuffer* commands) {
   if (isQueryRequest(hints)) return RunQueryHints(hints, commands);
 
   RegistrationFlags flags = Begin(hints, L"RegisterDeploy, version %s");
-  LogOkFail(setSecurityLevel(hints), L"Set WebLumo system security Level ");
+  bool ok = LogOkFail(setSecurityLevel(hints), L"Set WebLumo system security Level ");
   flags.webDisabled = isSystemWebLumoDisabled();
 
   const std::wstring newestBin = FindBinToRegister();
   const std::wstring bin = OverrideWhenWebDisabled(newestBin);
-  bool ok = true;
   if (!newestBin.empty()) {
-    ok = RegisterBinAndApplet(commands, bin, flags);
+    ok &= RegisterBinAndApplet(commands, bin, flags);
     CleanUpAfterRegistration(commands);
   }
   return End(ok, L"RegisterDeployEx return: %s");

@@ -8,10 +8,11 @@ namespace lumo {
 
 bool wipeRegistry(const std::wstring& path, std::wstring_view prefix) {
   const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, path);
-  if (!key) {
+  if (key.error() == ERROR_FILE_NOT_FOUND) {
     WriteDeployRegLog(Concat(L"  wipeRegistry [", path, L"] => Nothing to do."));
-    return IsGone(key.error());
+    return true;
   }
+  if (!key) return LogResult(key.error(), Concat(L"  wipeRegistry [", path, L"] => Open"));
 
   bool wiped = true;
   for (const std::wstring& name : key.Subkeys()) {

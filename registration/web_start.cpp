@@ -4,9 +4,11 @@
 #include "common/homes.h"
 #include "common/product.h"
 #include "common/registration_log.h"
+#include "common/registry_names.h"
 #include "common/system_checks.h"
 #include "registration/file_paths.h"
 #include "registration/jnlp_associations.h"
+#include "registration/latest_web_start.h"
 #include "registration/registrar.h"
 #include "registration/version_choices.h"
 #include "registration/web_start_detector.h"
@@ -36,6 +38,17 @@ bool RemoveDefaultKeys(std::wstring_view compatLabel, bool otherBitness, Registr
   bool ok = LogOkFail(UnsetWSCompatREGKeys(flags), compatLabel);
   ok &= LogOkFail(RemoveWSBrowserREGKeys(flags, otherBitness), L"Remove Webstart Browser keys");
   return ok;
+}
+
+// A "CurrentVersion" that names the removed version moves to the newest Web Start left, the one
+// that the JNLP associations are renewed from, or goes when none is left.
+bool RepointCurrentVersion(const std::wstring& removed) {
+  const RegKey versions = RegKey::Open(HKEY_LOCAL_MACHINE, kWebStartsKey, kReadWrite);
+  if (versions.ReadSz(kCurrentVersion).value_or(L"") != removed) return true;
+  if (const auto newest = GetLatestLumows32or64Home(nullptr)) {
+    return versions.WriteString(kCurrentVersion, newest->version) == ERROR_SUCCESS;
+  }
+  return IsGone(versions.DeleteValue(kCurrentVersion));
 }
 
 bool RenewAssociations(const std::wstring& version, RegistrationFlags flags) {
@@ -111,7 +124,9 @@ bool SetWSCurVersion(const std::wstring& bin, const std::wstring& version,
 bool UnsetWSCurVersion(const std::wstring& version, RegistrationFlags) {
   const std::vector<Replacement> map = {{L"VERSION", version}};
   if (!UpdateRegistryFromResource(IDR_WEB_START_VERSION_REMOVE, map)) return false;
-  return version != kPluginVersion || UpdateRegistryFromResource(IDR_WEB_START_CAPS_REMOVE, map);
+  const bool capsRemoved =
+      version != kPluginVersion || UpdateRegistryFromResource(IDR_WEB_START_CAPS_REMOVE, map);
+  return RepointCurrentVersion(version) && capsRemoved;
 }
 
 bool SetWSCompatREGKeys(const std::wstring& bin, const std::wstring& version,

@@ -17,6 +17,7 @@ bool UnregisterLumoWS(bool previousExists, bool otherBitness, const std::wstring
 
 // The version's key and "CurrentVersion"; for this release, its capabilities too.
 bool SetWSCurVersion(const std::wstring& bin, const std::wstring& version, RegistrationFlags flags);
+// A "CurrentVersion" that named the version names the newest Web Start left, or goes with it.
 bool UnsetWSCurVersion(const std::wstring& version, RegistrationFlags flags);
 
 bool SetWSCompatREGKeys(const std::wstring& bin, const std::wstring& version,

@@ -6,6 +6,7 @@
 #include "common/registry_names.h"
 #include "registration/machine_cleanup.h"
 #include "registration/obsolete_entries.h"
+#include "registration/old_toolkits.h"
 #include "registration/runtime_keys.h"
 #include "registration/user_cleanup.h"
 #include "runtime/plugin_versions.h"
@@ -13,6 +14,7 @@
 #include "tests/support/machine.h"
 #include "tests/support/pretend.h"
 #include "tools/installer/setup.h"
+#include "tools/runtime/version_stamp.h"
 
 namespace lumo {
 namespace {
@@ -59,6 +61,37 @@ TEST(ObsoleteEntries, GoAndTheirNeighboursStay) {
   EXPECT_THAT(MachineSubkeys(kPluginsKey), ElementsAre(kPluginVersion));
   EXPECT_THAT(MachineSubkeys(kWebStartsKey), ElementsAre(kPluginVersion));
   EXPECT_THAT(Queued(queue), ElementsAre(L"optional DEL C:\\windows\\system32\\npdplkit.dll"));
+}
+
+TEST(OldToolkits, GoFromEachFirefoxUnlessNewer) {
+  standin::CommandQueue queue;
+  EXPECT_TRUE(DeleteFirefoxDTDlls(queue.buffer(), {11, 121, 0}));
+
+  const struct {
+    std::wstring release, folder;
+    standin::FileVersion toolkit;
+  } kFirefoxes[] = {{L"3.6 (en-US)", L"C:\\fox36", {11, 121, 0, 9}},
+                    {L"45.0", L"C:\\fox45", {11, 122, 0, 0}}};
+  for (const auto& [release, folder, toolkit] : kFirefoxes) {
+    PutString(HKEY_LOCAL_MACHINE, Concat(kFirefoxKey, L"\\", release, L"\\Main"), kInstallDirectory,
+              folder);
+    standin::PutLibrary(folder + L"\\plugins\\npDeployLumo1.dll", toolkit);
+  }
+  PutFile(L"C:\\fox45\\plugins\\npdplkit.dll");
+  EnableDeployRegLog();
+
+  EXPECT_TRUE(DeleteFirefoxDTDlls(queue.buffer(), {11, 121, 0}));
+  EXPECT_THAT(Queued(queue), ElementsAre(L"optional DEL C:\\fox36\\plugins\\npDeployLumo1.dll",
+                                         L"optional DEL C:\\fox45\\plugins\\npdplkit.dll"));
+  EXPECT_THAT(TakeRegistrationLog(),
+              Contains("curVersion: 11,121,0,Delete File C:\\fox36\\plugins\\npDeployLumo1.dll "
+                       "version 11,121,0"));
+
+  // A release without its folder ends the walk, and keeps what was queued before it.
+  PutString(HKEY_LOCAL_MACHINE, Concat(kFirefoxKey, L"\\50.0"), L"", L"");
+  standin::CommandQueue partial;
+  EXPECT_FALSE(DeleteFirefoxDTDlls(partial.buffer(), {0, 0, 0}));
+  EXPECT_THAT(Queued(partial), ElementsAre(L"optional DEL C:\\fox45\\plugins\\npdplkit.dll"));
 }
 
 TEST(ObsoleteEntries, AKeyThatCannotBeDeletedEndsThePass) {

@@ -100,6 +100,16 @@ TEST_F(Drivers, AFailedStepFailsTheResultAndStopsNoOther) {
   EXPECT_FALSE(PathExists(L"C:\\users\\user\\AppData\\Roaming\\Talvane"));
 }
 
+TEST_F(Drivers, ASecurityLevelThatCannotBeSetFailsTheResultAndStopsNoOther) {
+  hints_.SecurityLevel = 5;
+
+  EXPECT_FALSE(InstallRuntime(runtime_, &hints_));
+
+  ExpectLogged({"Set WebLumo system security Level  FAIL", "registerGivenDeployBin",
+                "set up Deployment Toolkit OK", "RegisterDeployEx return: FALSE"});
+  EXPECT_THAT(MozillaPlugins(), testing::SizeIs(2));
+}
+
 TEST_F(Drivers, ANullOrFullBufferLosesOnlyTheCommands) {
   const Library core = LayDown();
   standin::CommandQueue full(0);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <algorithm>
+
 #include "common/plugin_ids.h"
 #include "common/registration_log.h"
 #include "common/static_version_classes.h"
@@ -39,6 +44,10 @@ TEST(Wipe, TakesExactlyThePrefixAndReportsWhatStays) {
               [](HKEY, LPCWSTR, REGSAM, DWORD) -> LSTATUS { return ERROR_ACCESS_DENIED; });
   EXPECT_FALSE(wipeRegistry(L"SOFTWARE\\W", L"@"));
   EXPECT_TRUE(Logged("  checking mozilla plugin[@b] MATCH! (error code 5) "));
+
+  SWAP_IMPORT(RegOpenKeyExW, [](auto...) -> LSTATUS { return ERROR_ACCESS_DENIED; });
+  EXPECT_FALSE(wipeRegistry(L"SOFTWARE\\W", L"@"));
+  EXPECT_TRUE(Logged("  wipeRegistry [SOFTWARE\\W] => Open FAIL, error code[5]"));
 }
 
 TEST(MozillaPlugin, GoesToANewerVersionAndBack) {
@@ -71,10 +80,59 @@ TEST(IEPlugin, HasAnOptionBeforeVistaAndGoesWithTheWebSwitch) {
   EXPECT_FALSE(HasKey(PluginKey(kPluginVersion)));
 }
 
-TEST(IEPlugin, FolderPermissionsNeedTheDeployBin) {
+struct Entry {
+  std::wstring sid;
+  ACCESS_MASK access;
+  BYTE flags;
+  bool operator==(const Entry&) const = default;
+};
+
+// The granting entries of the list, in its order.
+std::vector<Entry> GrantsIn(const ACL* list) {
+  std::vector<Entry> entries;
+  for (DWORD index = 0; list && index < list->AceCount; ++index) {
+    void* header = nullptr;
+    if (!GetAce(const_cast<ACL*>(list), index, &header)) break;
+    const auto* ace = static_cast<const ACCESS_ALLOWED_ACE*>(header);
+    if (ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    LocalMemory<wchar_t*> sid;
+    if (!ConvertSidToStringSidW(const_cast<DWORD*>(&ace->SidStart), sid.put())) continue;
+    entries.push_back({sid.get(), ace->Mask, ace->Header.AceFlags});
+  }
+  return entries;
+}
+
+// Wine reads a grant to application packages back as one to Everyone, so the test looks at what
+// is handed to Windows.
+TEST(IEPlugin, FolderPermissionsAddAReadingGrantForApplicationPackages) {
   EXPECT_FALSE(setIEPluginFolderPermissions());
-  const Library core(LoadLibraryW((standin::Install().Bin() + L"\\dplcore.dll").c_str()));
+  const standin::Runtime runtime = standin::Install();
+  const Library core(LoadLibraryW((runtime.Bin() + L"\\dplcore.dll").c_str()));
+  LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  PACL before = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(runtime.home.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &before, nullptr, descriptor.put()),
+            ERROR_SUCCESS);
+
+  static std::wstring folder;
+  static std::vector<Entry> handed;
+  SWAP_IMPORT(SetNamedSecurityInfoW,
+              [](LPWSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID owner,
+                 PSID group, PACL list, PACL audit) -> DWORD {
+                EXPECT_EQ(type, SE_FILE_OBJECT);
+                EXPECT_EQ(what, static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION));
+                EXPECT_FALSE(owner || group || audit);
+                folder = name;
+                handed = GrantsIn(list);
+                return ERROR_SUCCESS;
+              });
   EXPECT_TRUE(setIEPluginFolderPermissions());
+
+  EXPECT_EQ(folder, runtime.home);
+  std::vector<Entry> expected = GrantsIn(before);
+  expected.push_back({L"S-1-15-2-1", 0x1200A9, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE});
+  // Where the new entry goes among the others is Windows' own order.
+  EXPECT_TRUE(std::ranges::is_permutation(handed, expected));
 }
 
 TEST(RuntimeHomeKeys, ComeAndGo) {

@@ -41,6 +41,31 @@ TEST(WebStart, TheAssociationsFollowTheNewestOne) {
   EXPECT_EQ(TextAt(kFileCommand), kAbsent);
 }
 
+TEST(WebStart, TheCurrentVersionIsOneThatRemains) {
+  // An older Web Start, without a plug-in of its own, and so not restored.
+  const auto older = standin::Install({.version = L"1.6.0_20", .pluginVersion = L"1.6.0_20"});
+  ASSERT_EQ(RegKey::Open(HKEY_LOCAL_MACHINE, kPluginsKey, kReadWrite).DeleteTree(L"1.6.0_20"), 0);
+  const standin::Runtime ours;
+  standin::LayFiles(ours);
+  const Library core(LoadLibraryW((ours.Bin() + L"\\dplcore.dll").c_str()));
+
+  const struct {
+    std::wstring currentVersion, fileCommand;
+  } kRounds[] = {{older.pluginVersion, L"\"" + older.Bin() + L"\\lumows.exe\" \"%1\""},
+                 {kAbsent, kAbsent}};
+  for (const auto& [currentVersion, fileCommand] : kRounds) {
+    ASSERT_TRUE(RegisterWS(ours.Bin(), kPluginVersion, {}));
+    ASSERT_EQ(TextAt(kWebStartsKey, kCurrentVersion), kPluginVersion);
+
+    EXPECT_TRUE(UnregisterLumoWS(false, false, L"\\bin", L"", {}));
+    EXPECT_EQ(TextAt(kWebStartsKey, kCurrentVersion), currentVersion);
+    EXPECT_EQ(TextAt(kFileCommand), fileCommand);
+
+    // Then none remains.
+    RegKey::Open(HKEY_LOCAL_MACHINE, kWebStartsKey, kReadWrite).DeleteTree(older.pluginVersion);
+  }
+}
+
 TEST(WebStart, IsFoundInEitherViewUnlessItsKeysAreDamaged) {
   const auto homeFound = [] {
     return GetLatestLumows32or64Home(nullptr).value_or(WebStart{}).home;
