@@ -56,7 +56,8 @@ bool Replaces(const Entry& entry, const std::optional<Entry>& selected, const Pa
 SelectionResult Judge(const std::optional<Entry>& selected, const Pattern& pattern,
                       std::wstring_view gxRequirement) {
   if (pattern.mode == Mode::kAtLeast && !pattern.text.empty()) {
-    if (!gxRequirement.empty() && (!selected || gxRequirement > selected->gxVersion)) {
+    if (!gxRequirement.empty() &&
+        (!selected || PatternVersion(gxRequirement) > selected->gxVersion)) {
       return SelectionResult::kGxNotMet;
     }
     if (selected && pattern.text > *selected->version) return SelectionResult::kNoEntry;

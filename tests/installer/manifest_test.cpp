@@ -75,6 +75,21 @@ TEST(ManifestSelection, PicksByPatternTypeAndGx) {
   EXPECT_EQ(SelectEntry({L"<html/>"}, {L""}).result, kWrongRoot);
 }
 
+// The GX requirement is a pattern, and its last character is no part of the version it names.
+TEST(ManifestSelection, TheGxRequirementIsMetByTheVersionItNames) {
+  const ManifestText manifest{
+      LR"(<lumo-deployment-toolkit>
+      <lumo version="1.8.0_401" url="u" gxversion="2.0"/>
+    </lumo-deployment-toolkit>)"};
+  using enum SelectionResult;
+  const std::pair<const wchar_t*, SelectionResult> kCases[] = {
+      {L"2.0+", kSelected}, {L"1.9+", kSelected}, {L"2.0*", kSelected},
+      {L"2.0", kSelected},  {L"2.1+", kGxNotMet}, {L"2.0.1+", kGxNotMet},
+  };
+  for (const auto& [requirement, result] : kCases)
+    EXPECT_EQ(SelectEntry(manifest, {L"1.8+", requirement}).result, result) << requirement;
+}
+
 TEST(ManifestFile, AnEntryThatTheLimitCutsIsNoCandidate) {
   const std::string head = "<lumo-deployment-toolkit>\r\n<lumo version=\"1\" url=\"old\"/>";
   const std::string entry = "<lumo version=\"2\" url=\"whole\"/>";
