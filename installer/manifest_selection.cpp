@@ -95,7 +95,8 @@ Selection SelectEntry(const ManifestText& manifest, const ManifestQuery& query) 
   std::optional<Entry> selected;
   for (const XmlNode* node = document.root()->firstChild;
        (node = XmlFindElement(node, L"lumo")) != nullptr; node = node->next) {
-    if (manifest.wasCut && node->unfinished) break;  // its bundle id or address may be cut too
+    // A cut start tag may have lost its bundle id or address, or an attribute that replaces them.
+    if (manifest.wasCut && node->unfinished) break;
     const Entry entry(*node, query);
     if (entry.isBaseline && entry.version && entry.bundle) {
       baselines.emplace(*entry.version, *entry.bundle);
