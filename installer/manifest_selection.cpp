@@ -56,7 +56,8 @@ bool Replaces(const Entry& entry, const std::optional<Entry>& selected, const Pa
 SelectionResult Judge(const std::optional<Entry>& selected, const Pattern& pattern,
                       std::wstring_view gxRequirement) {
   if (pattern.mode == Mode::kAtLeast && !pattern.text.empty()) {
-    if (!gxRequirement.empty() && (!selected || gxRequirement > selected->gxVersion)) {
+    if (!gxRequirement.empty() &&
+        (!selected || PatternVersion(gxRequirement) > selected->gxVersion)) {
       return SelectionResult::kGxNotMet;
     }
     if (selected && pattern.text > *selected->version) return SelectionResult::kNoEntry;
@@ -94,7 +95,8 @@ Selection SelectEntry(const ManifestText& manifest, const ManifestQuery& query) 
   std::optional<Entry> selected;
   for (const XmlNode* node = document.root()->firstChild;
        (node = XmlFindElement(node, L"lumo")) != nullptr; node = node->next) {
-    if (manifest.wasCut && node->unfinished) break;  // its bundle id or address may be cut too
+    // A cut start tag may have lost its bundle id or address, or an attribute that replaces them.
+    if (manifest.wasCut && node->unfinished) break;
     const Entry entry(*node, query);
     if (entry.isBaseline && entry.version && entry.bundle) {
       baselines.emplace(*entry.version, *entry.bundle);

@@ -127,8 +127,7 @@ XmlNode XmlParseNode(XmlParseState& state) {
   return node;
 }
 
-void FinishElement(XmlParseState& state, XmlNode& element) {
-  element.unfinished = state.kind == Token::kEnd;
+void FinishElement(XmlParseState& state) {
   if (state.kind != Token::kEndTag) return;
   while (state.kind != Token::kClose && state.kind != Token::kEnd) XmlNextToken(state);
   XmlNextToken(state);
@@ -158,7 +157,7 @@ XmlDocument ParseXml(std::wstring_view text) {
     if (state.kind == Token::kText) append();
     if (open.empty()) return document;
 
-    FinishElement(state, *open.back());
+    FinishElement(state);
     link = &open.back()->next;
     open.pop_back();
   }

@@ -23,7 +23,7 @@ struct XmlNode {
   std::vector<XmlAttr> attrs = {};
   const XmlNode* firstChild = nullptr;
   const XmlNode* next = nullptr;
-  bool unfinished = false;  // the input ended inside this element
+  bool unfinished = false;  // the input ended inside this element's start tag
 };
 
 // Owns the nodes side by side, so that no depth of nesting takes stack to build or to free.

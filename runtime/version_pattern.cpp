@@ -20,7 +20,7 @@ bool VersionMatchesPattern(std::wstring_view version, std::wstring_view pattern)
   if (version.empty() || pattern.size() > kMaxPatternLength) return false;
   if (pattern.empty()) return true;
 
-  const std::wstring_view base = pattern.substr(0, pattern.size() - 1);
+  const std::wstring_view base = PatternVersion(pattern);
   switch (pattern.back()) {
     case L'+':
       return CompareVersionStrings(version, base, VersionMatch::kAtLeast);
@@ -30,6 +30,11 @@ bool VersionMatchesPattern(std::wstring_view version, std::wstring_view pattern)
       return CompareVersionStrings(version, pattern, VersionMatch::kAtLeast) &&
              CompareVersionStrings(version, UpTo(pattern, L"."), VersionMatch::kPrefix);
   }
+}
+
+std::wstring_view PatternVersion(std::wstring_view pattern) {
+  const bool hasSuffix = pattern.ends_with(L'+') || pattern.ends_with(L'*');
+  return pattern.substr(0, pattern.size() - (hasSuffix ? 1 : 0));
 }
 
 }  // namespace lumo

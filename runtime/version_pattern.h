@@ -19,4 +19,7 @@ bool CompareVersionStrings(std::wstring_view a, std::wstring_view b, VersionMatc
 // one of more than 2047 characters for none.
 bool VersionMatchesPattern(std::wstring_view version, std::wstring_view pattern);
 
+// The version that a pattern names: the pattern without a final '+' or '*'.
+std::wstring_view PatternVersion(std::wstring_view pattern);
+
 }  // namespace lumo

@@ -75,13 +75,42 @@ TEST(ManifestSelection, PicksByPatternTypeAndGx) {
   EXPECT_EQ(SelectEntry({L"<html/>"}, {L""}).result, kWrongRoot);
 }
 
-TEST(ManifestFile, AnEntryThatTheLimitCutsIsNoCandidate) {
+// The GX requirement is a pattern, and its last character is no part of the version it names.
+TEST(ManifestSelection, TheGxRequirementIsMetByTheVersionItNames) {
+  const ManifestText manifest{
+      LR"(<lumo-deployment-toolkit>
+      <lumo version="1.8.0_401" url="u" gxversion="2.0"/>
+    </lumo-deployment-toolkit>)"};
+  using enum SelectionResult;
+  const std::pair<const wchar_t*, SelectionResult> kCases[] = {
+      {L"2.0+", kSelected}, {L"1.9+", kSelected}, {L"2.0*", kSelected},
+      {L"2.0", kSelected},  {L"2.1+", kGxNotMet}, {L"2.0.1+", kGxNotMet},
+  };
+  for (const auto& [requirement, result] : kCases)
+    EXPECT_EQ(SelectEntry(manifest, {L"1.8+", requirement}).result, result) << requirement;
+}
+
+// The limit may fall inside an entry's content, but not inside its start tag: a later attribute
+// could have named another installer.
+TEST(ManifestFile, AnEntryWhoseStartTagTheLimitCutsIsNoCandidate) {
   const std::string head = "<lumo-deployment-toolkit>\r\n<lumo version=\"1\" url=\"old\"/>";
-  const std::string entry = "<lumo version=\"2\" url=\"whole\"/>";
-  for (const size_t overhang : {size_t{0}, size_t{1}, size_t{5}}) {
-    const std::string padding(16384 + 1 + overhang - head.size() - entry.size(), ' ');
+  const std::string empty = "<lumo version=\"2\" url=\"whole\"/>";
+  const std::string full = "<lumo version=\"2\" url=\"whole\">text</lumo>";
+  const struct {
+    std::string entry;
+    size_t kept;  // of the entry, within the limit
+    const wchar_t* url;
+  } kCases[] = {
+      {empty, empty.size(), L"whole"},      {empty, empty.size() - 1, L"old"},
+      {empty, empty.size() - 5, L"old"},    {full, full.size(), L"whole"},
+      {full, full.size() - 3, L"whole"},    {full, full.find("text") + 2, L"whole"},
+      {full, full.find('>') + 1, L"whole"}, {full, full.find('>'), L"old"},
+  };
+  for (const auto& [entry, kept, url] : kCases) {
+    // A line's end in the file is one character of the manifest.
+    const std::string padding(16384 - (head.size() - 1) - kept, ' ');
     PutFile(L"C:\\manifest.xml", head + padding + entry + "</lumo-deployment-toolkit>");
-    EXPECT_EQ(SelectManifestEntry(L"C:\\manifest.xml", L"", L"").url, overhang ? L"old" : L"whole");
+    EXPECT_EQ(SelectManifestEntry(L"C:\\manifest.xml", L"", L"").url, url) << entry << kept;
   }
   EXPECT_EQ(SelectManifestEntry(L"C:\\missing.xml", L"", L"").result, SelectionResult::kNoEntry);
 }

@@ -64,11 +64,16 @@ void ShownDialog::Press(int control) const {
                reinterpret_cast<LPARAM>(GetDlgItem(window_, control)));
 }
 
-void ShownDialog::PressKey(int virtualKey) const {
+HWND ShownDialog::Focus() const {
   GUITHREADINFO thread = {};
   thread.cbSize = sizeof thread;
   GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread);
-  PostMessageW(thread.hwndFocus ? thread.hwndFocus : window_, WM_KEYDOWN, virtualKey, 0);
+  return thread.hwndFocus;
+}
+
+void ShownDialog::PressKey(int virtualKey) const {
+  const HWND focus = Focus();
+  PostMessageW(focus ? focus : window_, WM_KEYDOWN, virtualKey, 0);
 }
 
 std::vector<ShownDialog> OpenDialogs() {

@@ -21,6 +21,8 @@ class ShownDialog {
   std::wstring Text(int control) const;
   // The caption and every label that isn't empty, in the template's order, joined by " | ".
   std::wstring Describe() const;
+  // The control that keys go to, or null.
+  HWND Focus() const;
 
   // Neither waits for the dialog to act.
   void Press(int control) const;

@@ -4,6 +4,7 @@
 
 #include "installer/ui/dialog_font.h"
 #include "installer/ui/outdated_dialog.h"
+#include "installer/ui/security_dialog.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/import_swap.h"
 
@@ -13,22 +14,39 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-TEST(OutdatedDialog, OnlyTheDownloadButtonAgrees) {
+// A question that the user may not want to say yes to starts on Cancel, so that a stray Enter
+// declines it. Each way of answering gets a fresh dialog, which `look` sees first.
+void ExpectOnlyTheButtonToAgree(const std::function<INT_PTR()>& ask, const std::wstring& caption,
+                                const std::function<void(const ShownDialog&)>& look = {}) {
   const std::pair<std::function<void(const ShownDialog&)>, int> cases[] = {
       {[](auto& dialog) { dialog.Press(IDOK); }, IDOK},
       {[](auto& dialog) { dialog.PressKey(VK_RETURN); }, IDCANCEL},
       {[](auto& dialog) { dialog.PressKey(VK_ESCAPE); }, IDCANCEL},
   };
   for (const auto& [act, result] : cases) {
-    auto answer =
-        std::async(std::launch::async, [] { return CSBDialog(L"1.8.0_391", L"7").DoModal(); });
-    const ShownDialog dialog = WaitForDialog(L"Outdated Lumo Download Request");
-    EXPECT_THAT(dialog.Describe(),
-                HasSubstr(L"Lumo Download Requested - Outdated Version | The current page has "
-                          L"requested an outdated version of Lumo (1.8.0_391). You do not"));
+    auto answer = std::async(std::launch::async, ask);
+    const ShownDialog dialog = WaitForDialog(caption);
+    EXPECT_EQ(dialog.Focus(), GetDlgItem(dialog.window(), IDCANCEL)) << caption;
+    EXPECT_EQ(LOWORD(SendMessageW(dialog.window(), DM_GETDEFID, 0, 0)), IDCANCEL) << caption;
+    if (look) look(dialog);
     act(dialog);
-    EXPECT_EQ(answer.get(), result);
+    EXPECT_EQ(answer.get(), result) << caption;
   }
+}
+
+TEST(OutdatedDialog, OnlyTheDownloadButtonAgrees) {
+  ExpectOnlyTheButtonToAgree(
+      [] { return CSBDialog(L"1.8.0_391", L"7").DoModal(); }, L"Outdated Lumo Download Request",
+      [](const ShownDialog& dialog) {
+        EXPECT_THAT(dialog.Describe(),
+                    HasSubstr(L"Lumo Download Requested - Outdated Version | The current page has "
+                              L"requested an outdated version of Lumo (1.8.0_391). You do not"));
+      });
+}
+
+// Its question comes when an installer has failed a check.
+TEST(SecurityDialog, OnlyTheInstallButtonAgrees) {
+  ExpectOnlyTheButtonToAgree([] { return CSecurityDialog().DoModal(); }, L"Security Warning");
 }
 
 TEST(OutdatedDialog, TheTitleIsBoldAndItsFontGoesWithTheWindow) {
