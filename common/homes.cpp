@@ -27,8 +27,14 @@ bool ExistsWithoutRedirection(const std::wstring& path) {
 
 }  // namespace
 
+Result<std::wstring> AsDirectory(Result<std::wstring> value) {
+  if (value && !IsFullPath(*value)) return Failure{ERROR_INVALID_DATA};
+  return value;
+}
+
 std::optional<std::wstring> GetPluginHomePath(std::wstring_view version, PathForm form) {
-  const auto home = RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(version)).ReadString(kLumoHome);
+  const auto home =
+      AsDirectory(RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(version)).ReadString(kLumoHome));
   return home ? ConvertPath(*home, form) : std::nullopt;
 }
 
@@ -37,8 +43,8 @@ bool HasRuntimeFiles(const std::wstring& home) {
 }
 
 bool IsRuntimeHomeValid(std::wstring_view version) {
-  const auto home =
-      RegKey::Open(HKEY_LOCAL_MACHINE, RuntimeKey(version)).ReadAsText(kLumoHome, kMaxValueBytes);
+  const auto home = AsDirectory(
+      RegKey::Open(HKEY_LOCAL_MACHINE, RuntimeKey(version)).ReadAsText(kLumoHome, kMaxValueBytes));
   return home && HasRuntimeFiles(*home);
 }
 
@@ -51,7 +57,8 @@ std::optional<std::wstring> GetMozillaPluginsDir(MozillaBrowser browser) {
   const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, MozillaBrowserKey(browser));
   const auto version = key.ReadString(kCurrentVersion);
   if (!version) return std::nullopt;
-  const auto directory = key.OpenSubkey(*version).OpenSubkey(L"Main").ReadString(kInstallDirectory);
+  const auto directory =
+      AsDirectory(key.OpenSubkey(*version).OpenSubkey(L"Main").ReadString(kInstallDirectory));
   if (!directory) return std::nullopt;
   return *directory + L"\\plugins";
 }

@@ -6,8 +6,14 @@
 #include <string_view>
 
 #include "platform/paths.h"
+#include "platform/result.h"
 
 namespace lumo {
+
+// A directory as the registry gives it. One that is empty or not a full path counts as missing,
+// with ERROR_INVALID_DATA: what lies below it would be looked for from the current drive's root or
+// directory, where any user may create folders. Every directory value is read through this.
+Result<std::wstring> AsDirectory(Result<std::wstring> value);
 
 // The home of that plug-in version's runtime; nothing unless it exists on disk.
 std::optional<std::wstring> GetPluginHomePath(std::wstring_view version, PathForm form);

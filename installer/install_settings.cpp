@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/build_settings.h"
+#include "common/homes.h"
 #include "common/registry_names.h"
 #include "platform/critical_section.h"
 #include "platform/files.h"
@@ -52,7 +53,8 @@ void WriteRequestedList() {
   const RegKey runtimes = RegKey::Open(HKEY_LOCAL_MACHINE, kRuntimesKey);
   const auto version = runtimes.ReadAsText(kCurrentVersion, kMaxValueBytes);
   if (!version) return;
-  const auto home = runtimes.OpenSubkey(*version).ReadAsText(kLumoHome, kMaxValueBytes);
+  const auto home =
+      AsDirectory(runtimes.OpenSubkey(*version).ReadAsText(kLumoHome, kMaxValueBytes));
   if (!home) return;
 
   // Text mode puts a 0x0D before every 0x0A byte of the UTF-16. Runtimes have always read it so.

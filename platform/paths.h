@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lumo {
 
@@ -20,5 +21,21 @@ enum class PathForm { kLong, kShort };
 
 // Nothing when the path doesn't exist.
 std::optional<std::wstring> ConvertPath(const std::wstring& path, PathForm form);
+
+constexpr bool IsPathSeparator(wchar_t character) {
+  return character == L'\\' || character == L'/';
+}
+
+// Whether the path starts at a drive ("C:", "C:\lre") or at a server ("\\server\share"). Windows
+// takes any other, the empty one included, from the current drive or directory. "C:" alone counts,
+// since what is appended to a directory starts with a backslash.
+constexpr bool IsFullPath(std::wstring_view path) {
+  const bool hasDrive =
+      path.size() >= 2 && path[1] == L':' &&
+      ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  if (hasDrive) return path.size() == 2 || IsPathSeparator(path[2]);
+  return path.size() >= 3 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]) &&
+         !IsPathSeparator(path[2]);
+}
 
 }  // namespace lumo

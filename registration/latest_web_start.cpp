@@ -1,6 +1,7 @@
 #include "registration/latest_web_start.h"
 
 #include "common/dotted_version.h"
+#include "common/homes.h"
 #include "common/registration_log.h"
 #include "common/registry_names.h"
 #include "runtime/plugin_versions.h"
@@ -55,9 +56,8 @@ std::optional<WebStart> GetLatestLumows32or64Home(WebStartCaps* caps) {
   const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, path, KEY_READ, view);
   if (!key) LogOpenFailure(path);
 
-  // An empty home would have documents opened by a program in the drive's root.
-  const std::wstring home = key.ReadString(kWebStartHome).value_or(L"");
-  if (home.empty()) {
+  const auto home = AsDirectory(key.ReadString(kWebStartHome));
+  if (!home) {
     LogReadFailure(path, kWebStartHome);
     return std::nullopt;
   }
@@ -65,8 +65,8 @@ std::optional<WebStart> GetLatestLumows32or64Home(WebStartCaps* caps) {
     WriteDeployRegLog(L"   GetWebStartCaps() failed");
     return std::nullopt;
   }
-  WriteDeployRegLog(Concat(L"   latestVersion: ", version, L" latestHome: ", home));
-  return WebStart{version, home};
+  WriteDeployRegLog(Concat(L"   latestVersion: ", version, L" latestHome: ", *home));
+  return WebStart{version, *home};
 }
 
 bool GetWebStartCaps(const wchar_t* pszMaxKeyName, RegView view, WebStartCaps* pWebStartCaps) {

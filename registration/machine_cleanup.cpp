@@ -51,7 +51,7 @@ bool shouldDeleteDeployKeys(RegistrationFlags flags) {
   if (!RegKey::Open(HKEY_LOCAL_MACHINE, kPluginsKey)) return true;
 
   const auto home = GetCurrentLreHome();
-  if (!home || home->empty()) return MayDelete();
+  if (!home) return MayDelete();
   LogOnTwoLines(L"current lumo home ", *home);
   const std::wstring runtimeBin = *home + kBinDirectory;
   const std::wstring deployBin = GetDeployBin();

@@ -12,11 +12,9 @@
 namespace lumo {
 namespace {
 
-// An empty text is a failure too: an empty home would have its "\bin" at the drive's root.
 std::wstring OrLog(const std::optional<std::wstring>& found, std::wstring_view failure) {
-  std::wstring text = found.value_or(L"");
-  if (text.empty()) WriteDeployRegLog(failure);
-  return text;
+  if (!found) WriteDeployRegLog(failure);
+  return found.value_or(L"");
 }
 
 RemainingPlugin Complete(RemainingPlugin plugin, RegView view, std::wstring_view homeFailure) {

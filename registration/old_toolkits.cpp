@@ -1,5 +1,6 @@
 #include "registration/old_toolkits.h"
 
+#include "common/homes.h"
 #include "common/registration_log.h"
 #include "common/registry_names.h"
 #include "platform/registry.h"
@@ -27,8 +28,9 @@ bool DeleteFirefoxDTDlls(CommandBuffer* commands, const VersionTriple& version) 
 
   const SubkeyList releases = firefox.Subkeys();
   for (const std::wstring& release : releases) {
-    const auto directory = firefox.OpenSubkey(release + L"\\Main").ReadString(kInstallDirectory);
-    if (!directory || directory->empty()) return false;
+    const auto directory =
+        AsDirectory(firefox.OpenSubkey(release + L"\\Main").ReadString(kInstallDirectory));
+    if (!directory) return false;
     const std::wstring plugins = JoinPath(*directory, L"plugins");
     AddDeleteCommandIfNotNewer(commands, Necessity::kOptional,
                                JoinPath(plugins, kMozillaToolkitFile), version);

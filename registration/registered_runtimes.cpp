@@ -23,7 +23,9 @@ std::optional<std::wstring> GetLastRegisteredBinDir(VersionKind kind) {
   for (const std::wstring& version : versions.Subkeys()) {
     const RegKey key = versions.OpenSubkey(version);
     if (!plugins && !NamesItsVm(key)) continue;
-    if (const auto home = key.ReadAsText(kLumoHome, kMaxValueBytes)) bin = AppendBinDir(*home);
+    if (const auto home = AsDirectory(key.ReadAsText(kLumoHome, kMaxValueBytes))) {
+      bin = AppendBinDir(*home);
+    }
   }
   if (bin.empty()) return std::nullopt;
   return bin;

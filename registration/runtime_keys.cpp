@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/homes.h"
 #include "common/registry_names.h"
 
 namespace lumo {
@@ -18,7 +19,8 @@ std::optional<std::wstring> GetCurrentLreVersion() {
 std::optional<std::wstring> GetLreHome(const std::wstring& version, LreKind kind, size_t capacity) {
   const RegKey versions = RegKey::Open(
       HKEY_LOCAL_MACHINE, kind == LreKind::kDevelopmentKit ? kDevelopmentKitsKey : kRuntimesKey);
-  std::optional<std::wstring> home = versions.OpenSubkey(version).ReadSz(kLumoHome, capacity);
+  std::optional<std::wstring> home =
+      AsDirectory(versions.OpenSubkey(version).ReadSz(kLumoHome, capacity));
   if (home && home->ends_with(L'\\')) {
     home->pop_back();
     versions.OpenSubkey(version, KEY_SET_VALUE).WriteString(kLumoHome, *home);

@@ -27,7 +27,7 @@ SubkeyList RuntimeKeyNames() {
 }
 
 std::optional<std::wstring> RegisteredHome(std::wstring_view version) {
-  return RegKey::Open(HKEY_LOCAL_MACHINE, RuntimeKey(version)).ReadSz(kLumoHome);
+  return AsDirectory(RegKey::Open(HKEY_LOCAL_MACHINE, RuntimeKey(version)).ReadSz(kLumoHome));
 }
 
 // The value on the first line that is exactly name=value. Nothing is trimmed.
@@ -93,8 +93,8 @@ std::wstring GetBrowserRuntimeHome() {
   const auto version =
       RegKey::Open(HKEY_LOCAL_MACHINE, kRuntimesKey).ReadAsText(kBrowserLumoVersion, kMaxTextBytes);
   if (!version) return {};
-  return RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(*version), KEY_QUERY_VALUE)
-      .ReadAsText(kLumoHome, kMaxTextBytes)
+  return AsDirectory(RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(*version), KEY_QUERY_VALUE)
+                         .ReadAsText(kLumoHome, kMaxTextBytes))
       .value_or(L"");
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dotted_version.h"
 #include "common/file_checks.h"
+#include "common/homes.h"
 #include "common/product.h"
 #include "common/registration_log.h"
 #include "common/registry_names.h"
@@ -52,7 +53,7 @@ bool RepairWebStartKey(std::wstring_view version, RegView view) {
     return LogResult(runtime.error(),
                      L"  failed to recover webstart key when attempt to open lre key");
   }
-  const auto runtimeHome = runtime.ReadString(kLumoHome);
+  const auto runtimeHome = AsDirectory(runtime.ReadString(kLumoHome));
   if (!runtimeHome) {
     return LogResult(
         runtimeHome.error(),
@@ -101,7 +102,7 @@ std::optional<std::wstring> getPluginHome(std::wstring_view version, RegView vie
     WriteDeployRegLog(L"empty pluginVersion");
     return std::nullopt;
   }
-  return OpenMachineKey(PluginKey(version), view).ReadString(kLumoHome);
+  return AsDirectory(OpenMachineKey(PluginKey(version), view).ReadString(kLumoHome));
 }
 
 bool IsVersionKeyInRange(std::wstring_view version) {
@@ -120,7 +121,7 @@ bool WebStartExeExists(std::wstring_view directory) {
 
 bool IsPluginVersionKeyValid(std::wstring_view version, RegView view) {
   if (!IsVersionKeyInRange(version)) return false;
-  const auto home = OpenMachineKey(PluginKey(version), view).ReadString(kLumoHome);
+  const auto home = AsDirectory(OpenMachineKey(PluginKey(version), view).ReadString(kLumoHome));
   if (!home) return false;
 
   const std::wstring archive = *home + kPluginArchive;
@@ -133,7 +134,8 @@ bool IsPluginVersionKeyValid(std::wstring_view version, RegView view) {
 
 bool IsWebStartVersionKeyValid(std::wstring_view version, RegView view) {
   if (!IsVersionKeyInRange(version)) return false;
-  const auto bin = OpenMachineKey(WebStartKey(version), view).ReadString(kWebStartHome);
+  const auto bin =
+      AsDirectory(OpenMachineKey(WebStartKey(version), view).ReadString(kWebStartHome));
   if (!bin) return false;
 
   const bool hasLauncher = WebStartExeExists(*bin);

@@ -20,7 +20,7 @@ std::wstring GetRuntimeLibHome() {
     // An empty text counts, as long as its terminator is stored.
     const auto library = runtime.ReadValue(kRuntimeLib, kMaxValueBytes);
     if (!library || library->bytes.empty()) continue;
-    home = runtime.ReadAsText(kLumoHome, kMaxValueBytes).value_or(home);
+    home = AsDirectory(runtime.ReadAsText(kLumoHome, kMaxValueBytes)).value_or(home);
   }
   return home;
 }

@@ -25,7 +25,8 @@ RegKey OpenFirefoxKey() {
 std::optional<std::wstring> ReadInstallDir(const RegKey& browser, std::wstring_view lowestVersion) {
   const auto version = browser.ReadString(kCurrentVersion, kVersionCapacity);
   if (!version || std::is_lt(CompareNoCase(*version, lowestVersion))) return std::nullopt;
-  return browser.OpenSubkey(*version).OpenSubkey(L"Main").ReadString(kInstallDirectory);
+  return AsDirectory(
+      browser.OpenSubkey(*version).OpenSubkey(L"Main").ReadString(kInstallDirectory));
 }
 
 }  // namespace

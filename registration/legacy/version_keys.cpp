@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/homes.h"
 #include "common/product.h"
 #include "common/registry_names.h"
 #include "platform/registry.h"
@@ -22,8 +23,8 @@ std::optional<std::wstring> FindHighestRuntimeKey(LreKind kind) {
 }
 
 std::optional<std::wstring> GetOwnPluginHome() {
-  return RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(kPluginVersion))
-      .ReadString(kLumoHome, MAX_PATH);
+  return AsDirectory(
+      RegKey::Open(HKEY_LOCAL_MACHINE, PluginKey(kPluginVersion)).ReadString(kLumoHome, MAX_PATH));
 }
 
 bool IsUseLumo2IExplorerSet(const NarrowVersion& version) {

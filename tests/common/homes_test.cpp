@@ -5,6 +5,7 @@
 #include "common/build_settings.h"
 #include "common/file_checks.h"
 #include "common/modules.h"
+#include "common/product.h"
 #include "common/registry_names.h"
 #include "platform/files.h"
 #include "tests/support/machine.h"
@@ -58,6 +59,26 @@ TEST(Homes, CountOnlyWhenTheyAreOnDisk) {
   EXPECT_FALSE(IsSystemLumowsPresent());
   PutFile(L"C:\\windows\\syswow64\\lumows.exe");
   EXPECT_TRUE(IsSystemLumowsPresent());
+}
+
+// Each would be looked for from the current drive's root or directory, where any user may write.
+TEST(Homes, ThatAreNotFullPathsAreMissing) {
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  for (const wchar_t* home : {L"C:", L"C:\\lre"}) {
+    PutFile(Concat(home, kLauncherFile));
+    PutFile(Concat(home, kVmFile));
+    PutDirectory(Concat(home, L"\\plugins"));
+  }
+  const std::wstring browserKey = Concat(kFirefoxKey, L"\\3.6\\Main");
+  PutString(HKEY_LOCAL_MACHINE, kFirefoxKey, kCurrentVersion, L"3.6");
+  for (const wchar_t* directory : {L"", L"lre", L"\\lre", L"C:lre"}) {
+    PutString(HKEY_LOCAL_MACHINE, PluginKey(L"11.121.0"), kLumoHome, directory);
+    PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.8.0"), kLumoHome, directory);
+    PutString(HKEY_LOCAL_MACHINE, browserKey, kInstallDirectory, directory);
+    EXPECT_EQ(GetPluginHomePath(L"11.121.0", PathForm::kLong), nullopt) << directory;
+    EXPECT_FALSE(IsRuntimeHomeValid(L"1.8.0")) << directory;
+    EXPECT_EQ(GetMozillaPluginsDir(MozillaBrowser::kFirefox), nullopt) << directory;
+  }
 }
 
 TEST(Homes, PluginsFolderIsThatOfTheBrowsersCurrentVersion) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/paths.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 
@@ -35,6 +36,19 @@ TEST(Files, AShortWriteIsAFailure) {
     succeeded = WriteAll(nullptr, "bytes");
   }
   EXPECT_FALSE(succeeded);
+}
+
+TEST(Paths, AreFullFromADriveOrAServerOnly) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"C:\\lre", true},  {L"z:/lre", true},
+      {L"C:", true},       {L"\\\\server\\share", true},
+      {L"//server", true}, {L"\\\\?\\C:\\lre", true},
+      {L"", false},        {L"lre", false},
+      {L"\\lre", false},   {L"/lre", false},
+      {L"C:lre", false},   {L"1:\\lre", false},
+      {L"\\\\", false},    {L"\\\\\\server", false},
+  };
+  for (const auto& [path, full] : cases) EXPECT_EQ(IsFullPath(path), full) << path;
 }
 
 }  // namespace

@@ -60,6 +60,18 @@ TEST(InstalledRuntimes, NeedAHomeThatIsAPlainText) {
   }
 }
 
+// Its files would be looked for from the current drive's root or directory.
+TEST(InstalledRuntimes, NeedAHomeThatIsAFullPath) {
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  standin::LayFiles({.home = L"C:"});
+  standin::LayFiles({.home = L"C:\\lre"});
+  for (const wchar_t* home : {L"", L"lre", L"\\lre", L"C:lre"}) {
+    PutHome(L"1.8.0", home);
+    EXPECT_FALSE(IsRuntimeInstalled(L"1.8.0")) << home;
+    EXPECT_THAT(ListInstalledRuntimes(), IsEmpty()) << home;
+  }
+}
+
 TEST(InstalledRuntimes, TheGxVersionIsOnTheFirstLineWithExactlyItsName) {
   PutHome(L"1.8.0", L"C:\\lre");
   EXPECT_EQ(GetRuntimeLumoGxVersion(L"1.8.0"), L"");

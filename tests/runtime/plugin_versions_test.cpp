@@ -103,6 +103,16 @@ TEST_F(PluginVersions, AnOldWebStartKeyIsRepairedFromItsRuntime) {
     expectCheck(false, L"C:\\gone\\bin", " unable to update invalid entry FAIL, error code[5]");
   }
   expectCheck(true, L"C:\\lre\\bin", " update invalid entry toC:\\lre\\bin");
+
+  // Such homes would be looked for from the current drive's root or directory.
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  standin::LayFiles({.home = L"C:"});
+  for (const wchar_t* home : {L"", L"lre", L"\\lre"}) {
+    PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.6.0_20"), kLumoHome, home);
+    expectCheck(true, L"C:\\lre\\bin",
+                "  failed to recover webstart key when attempt to query LumoHome value in lre key"
+                " FAIL, error code[13]");
+  }
 }
 
 TEST_F(PluginVersions, InternetExplorerIsUsedUnlessSwitchedOff) {

@@ -106,6 +106,19 @@ TEST(SetupRepair, WaitsForTheAgentOfAPluginThatIsNotOlderAsText) {
   EXPECT_EQ(result.get(), kAgentRan);
 }
 
+// A home that is not a full path is looked for from the current drive's root or directory.
+TEST(SetupRepair, StartsNoAgentFromAHomeThatIsNotAFullPath) {
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  standin::Install();
+  standin::LayFiles({.home = L"C:"});
+  standin::LayFiles({.home = L"C:\\lre"});
+  for (const wchar_t* home : {L"", L"\\lre", L"lre", L"C:lre"}) {
+    PutString(HKEY_LOCAL_MACHINE, PluginKey(kPluginVersion), kLumoHome, home);
+    EXPECT_EQ(RunStaticVersionAgent(), kAgentNotRun) << home;
+  }
+  EXPECT_THAT(standin::TakeCalls(), testing::IsEmpty());
+}
+
 TEST(SetupRepair, HasNotRunWhenTheUserDeclinesToElevate) {
   standin::Install();
   EXPECT_EQ(DeclinedVerb(), L"runas");

@@ -51,6 +51,10 @@ TEST(ObsoleteEntries, GoAndTheirNeighboursStay) {
   standin::Install();
   for (const auto& value : kValues) PutString(value.root, value.key, value.name, L"C:\\gone");
   PutFile(L"C:\\windows\\system32\\npdplkit.dll");
+  // A Firefox folder that is not a full path is no folder.
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  PutString(HKEY_LOCAL_MACHINE, Concat(kFirefoxKey, L"\\3.6\\Main"), kInstallDirectory, L"fox");
+  PutFile(L"C:\\fox\\plugins\\npdplkit.dll");
   standin::CommandQueue queue;
 
   CleanupObsoleteEntries(queue.buffer());
@@ -126,10 +130,15 @@ TEST(MachineCleanup, ThePluginKeyPassesToAnotherRuntimeOfTheSameVersion) {
   EXPECT_FALSE(shouldDeleteDeployKeys({}));
   EXPECT_EQ(getPluginHome(kPluginVersion), other.home);
 
-  WriteRuntimeKeys(standin::Runtime{.home = L""});
-  standin::PutLibrary(L"C:\\bin\\lp2iexp.dll", {11, 121, 0, 0});
+  // Nor to a runtime whose home is not a full path.
   ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
-  EXPECT_TRUE(shouldDeleteDeployKeys({}));
+  standin::PutLibrary(L"C:\\bin\\lp2iexp.dll", {11, 121, 0, 0});
+  standin::PutLibrary(L"C:\\lre\\bin\\lp2iexp.dll", {11, 121, 0, 0});
+  for (const wchar_t* home : {L"", L"lre"}) {
+    WriteRuntimeKeys(standin::Runtime{.home = home});
+    EXPECT_TRUE(shouldDeleteDeployKeys({})) << home;
+  }
+  EXPECT_EQ(getPluginHome(kPluginVersion), other.home);
 }
 
 TEST(MachineCleanup, OnlyKeysWithoutSubkeysGo) {

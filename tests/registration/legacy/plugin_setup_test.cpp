@@ -183,6 +183,7 @@ TEST(LegacyBrowsers, AreFoundByTheirKeys) {
       {kMozillaSuite, suite, L"1.0", L"C:\\suite", nullopt},
       {kMozillaSuite, suite, L"1.7 (en)", L"C:\\suite", L"C:\\suite\\plugins\\"},
       {kNetscape6, kNetscapeKey, L"6.2", L"", nullopt},
+      {kNetscape6, kNetscapeKey, L"6.2", L"netscape", nullopt},
       {kNetscape6, kNetscapeKey, L"6.2", std::wstring(2040, L'x'), nullopt},
   };
   for (const auto& [browser, key, version, folder, plugins] : cases) {

@@ -62,6 +62,8 @@ TEST(LegacyVersion, KeysAreFoundAndRead) {
   EXPECT_EQ(GetOwnPluginHome(), L"C:\\lre");
   PutString(HKEY_LOCAL_MACHINE, PluginKey(L"11.121.0"), kLumoHome, std::wstring(MAX_PATH, L'x'));
   EXPECT_EQ(GetOwnPluginHome(), nullopt);
+  PutString(HKEY_LOCAL_MACHINE, PluginKey(L"11.121.0"), kLumoHome, L"lre");
+  EXPECT_EQ(GetOwnPluginHome(), nullopt);
 
   PutDword(HKEY_LOCAL_MACHINE, PluginKey(L"1.6.0_21"), L"UseLumo2IExplorer", 1);
   PutDword(HKEY_LOCAL_MACHINE, PluginKey(L"1.6.0_22"), L"UseLumo2IExplorer", 2);

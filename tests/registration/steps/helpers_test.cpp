@@ -65,6 +65,9 @@ TEST(RegisteredRuntimes, AreWalkedInTheRegistrysOrder) {
   const auto last = standin::Install();
   PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.8"), kLumoHome, last.home);
   PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.9.0"), kLumoHome, L"C:\\gone");
+  // A home that is not a full path is no home, and leaves the one before it.
+  PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.9.1"), kLumoHome, L"");
+  PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.9.1"), kRuntimeLib, L"\\bin\\q5vm\\rvm.dll");
 
   EXPECT_EQ(GetLastRegisteredBinDir(VersionKind::kRuntime), last.Bin());
   EXPECT_EQ(CollectInstalledRuntimeVersions(), std::vector{last.version});

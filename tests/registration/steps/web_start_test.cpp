@@ -80,9 +80,11 @@ TEST(WebStart, IsFoundInEitherViewUnlessItsKeysAreDamaged) {
   PutString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmor\\Lumo Web Start Caps\\1", L"JNLPProtocol", L"1");
   EXPECT_FALSE(GetWebStartCaps(L"1", RegView::k64Bit, &caps));
 
-  PutString(HKEY_LOCAL_MACHINE, WebStartKey(L"12.0.0"), kWebStartHome, L"");
   PutString(HKEY_LOCAL_MACHINE, PluginKey(L"12.0.0"), kLumoHome, native.home);
-  EXPECT_FALSE(GetLatestLumows32or64Home(nullptr));
+  for (const wchar_t* home : {L"", L"bin"}) {
+    PutString(HKEY_LOCAL_MACHINE, WebStartKey(L"12.0.0"), kWebStartHome, home);
+    EXPECT_FALSE(GetLatestLumows32or64Home(nullptr)) << home;
+  }
 }
 
 TEST(WebStart, AFailedBrowserScriptFailsTheStepButNotTheNextScript) {

@@ -1,0 +1,30 @@
+#include "installer/install_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "common/file_checks.h"
+#include "common/registry_names.h"
+#include "tests/support/machine.h"
+
+namespace lumo {
+namespace {
+
+TEST(InstallSettings, TheRequestedListGoesOnlyIntoAHomeThatIsAFullPath) {
+  PutString(HKEY_LOCAL_MACHINE, kRuntimesKey, kCurrentVersion, L"1.8.0");
+  PutDirectory(L"C:\\lre\\lib\\bundles");
+  PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.8.0"), kLumoHome, L"C:\\lre");
+  SetRequestedBundles(L"a");
+  EXPECT_TRUE(FileExists(L"C:\\lre\\lib\\bundles\\requested.list"));
+
+  // Such a home would be looked for from the current drive's root or directory.
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  PutDirectory(L"C:\\lib\\bundles");
+  for (const wchar_t* home : {L"", L"lre\\.."}) {
+    PutString(HKEY_LOCAL_MACHINE, RuntimeKey(L"1.8.0"), kLumoHome, home);
+    WriteRequestedList();
+    EXPECT_FALSE(FileExists(L"C:\\lib\\bundles\\requested.list")) << home;
+  }
+}
+
+}  // namespace
+}  // namespace lumo
