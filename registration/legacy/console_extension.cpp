@@ -33,10 +33,10 @@ std::optional<std::wstring> GetFirefoxExtensionsDir() {
   return std::nullopt;
 }
 
-void InstallConsoleExtension(const std::wstring& home) {
+bool InstallConsoleExtension(const std::wstring& home) {
   const auto extensions = GetFirefoxExtensionsDir();
   const auto archive = PathBelow(home, kArchiveFile);
-  if (extensions && archive) ExtractStoredZip(*archive, *extensions);
+  return extensions && archive && ExtractStoredZip(*archive, *extensions);
 }
 
 void RemoveConsoleExtension() {

@@ -1,4 +1,5 @@
-// The runtime's console extension for Firefox. Nothing depends on it, so failures are silent.
+// The runtime's console extension for Firefox. Nothing depends on it, so its callers go on when it
+// fails.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,8 @@ namespace lumo {
 // The "extensions" directory of the current Firefox, which is created when it is missing.
 std::optional<std::wstring> GetFirefoxExtensionsDir();
 
-void InstallConsoleExtension(const std::wstring& home);
+// False when Firefox or the archive is missing, or an entry of the archive could not be written.
+bool InstallConsoleExtension(const std::wstring& home);
 void RemoveConsoleExtension();
 
 }  // namespace lumo

@@ -5,11 +5,14 @@
 
 namespace lumo {
 
-// Unpacks an uncompressed archive into an existing directory, over the files that are there. Stops
-// silently at the first entry that cannot be read or written, and what was written by then stays.
-void ExtractStoredZip(const std::wstring& archivePath, const std::wstring& target);
+// Unpacks an uncompressed archive into an existing directory, over the files that are there, one
+// entry at a time. Stops at the first entry that cannot be read or written, and what was written
+// by then stays. False when the archive or the target is missing, or when an entry that was read
+// could not be written below the target.
+bool ExtractStoredZip(const std::wstring& archivePath, const std::wstring& target);
 
-// Creates, below `target`, every directory that the entry's path names before a separator.
-void MakeDirsForPath(const std::wstring& target, std::wstring_view entryPath);
+// Creates, below `target`, every directory that the entry's path names before a separator. A
+// junction or link in its place goes first: false when one stays.
+bool MakeDirsForPath(const std::wstring& target, std::wstring_view entryPath);
 
 }  // namespace lumo

@@ -26,7 +26,8 @@ struct LocalFileHeader {
   uint16_t extraLength;
 };
 #pragma pack(pop)
-static_assert(sizeof(LocalFileHeader) == 30 && std::endian::native == std::endian::little);
+static_assert(sizeof(LocalFileHeader) == kLocalHeaderSize &&
+              std::endian::native == std::endian::little);
 
 constexpr uint32_t kLocalFileSignature = 0x04034b50;
 constexpr uint16_t kStored = 0;
@@ -47,21 +48,24 @@ bool IsSafeEntryName(std::wstring_view name) {
          path.find(L'\0') == path.npos && std::ranges::none_of(Split(path, L'/'), MayMeanParent);
 }
 
-std::optional<ZipEntry> TakeStoredEntry(std::string_view& archive) {
-  LocalFileHeader header{};
-  if (archive.size() < sizeof header) return std::nullopt;
-  std::memcpy(&header, archive.data(), sizeof header);
-  if (header.signature != kLocalFileSignature || header.method != kStored) return std::nullopt;
+std::optional<LocalRecord> ParseLocalHeader(std::string_view header, uint64_t following) {
+  LocalFileHeader fields{};
+  if (header.size() < sizeof fields) return std::nullopt;
+  std::memcpy(&fields, header.data(), sizeof fields);
+  if (fields.signature != kLocalFileSignature || fields.method != kStored) return std::nullopt;
 
-  const size_t dataOffset = sizeof header + header.nameLength + header.extraLength;
-  if (header.nameLength > kMaxNameLength || dataOffset + header.uncompressedSize > archive.size()) {
+  const LocalRecord record{fields.nameLength, fields.extraLength, fields.uncompressedSize};
+  if (record.nameLength > kMaxNameLength ||
+      uint64_t{record.nameLength} + record.extraLength + record.dataSize > following) {
     return std::nullopt;
   }
+  return record;
+}
 
-  ZipEntry entry{WidenBytes(archive.substr(sizeof header, header.nameLength)), {}};
+std::optional<ZipEntry> ParseEntry(const LocalRecord& record, std::string_view name) {
+  ZipEntry entry{WidenBytes(name), record.dataSize};
   if (!IsSafeEntryName(entry.name)) return std::nullopt;
-  if (!entry.IsDirectory()) entry.data = archive.substr(dataOffset, header.uncompressedSize);
-  archive.remove_prefix(dataOffset + entry.data.size());
+  if (entry.IsDirectory()) entry.dataSize = 0;
   return entry;
 }
 

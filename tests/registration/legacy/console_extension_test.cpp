@@ -88,7 +88,7 @@ TEST(ConsoleExtension, NeedsAFirefoxAndAHome) {
   EXPECT_EQ(GetFirefoxExtensionsDir(), L"C:\\fox\\extensions");
 
   PutFile(L"C:\\lib\\deploy\\ffcon.zip", Record("planted", "x"));
-  InstallConsoleExtension(L"");
+  EXPECT_FALSE(InstallConsoleExtension(L""));
   EXPECT_THAT(ListTree(L"C:\\fox\\extensions"), IsEmpty());
 }
 
@@ -138,6 +138,80 @@ TEST(StoredZip, MakesDirectoriesOnlyBelowAnExistingTarget) {
   EXPECT_THAT(ListTree(L"C:\\target"),
               ElementsAre(L"a/", L"a/b/", L"a/b/..c", L"caf\u00E9", L"streamed"));
   EXPECT_EQ(ReadFileBytes(L"C:\\target\\streamed"), "");
+}
+
+// Takes a link away as Windows would. Wine cannot, so its host does.
+BOOL RemoveLinkOnHost(LPCWSTR path) {
+  const std::wstring link = path;
+  const size_t slash = link.rfind(L'\\');
+  const std::wstring folder = link.substr(0, slash);
+  if (!CreateProcessChecked(L"Z:\\bin\\rm", Concat(L"rm ", link.substr(slash + 1)),
+                            {.directory = folder.c_str()})) {
+    return FALSE;
+  }
+  while (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) Sleep(10);
+  return TRUE;
+}
+
+// Anyone who may write in the extensions folder may put a link where the archive's folders go.
+TEST(StoredZip, NeverUnpacksThroughALink) {
+  const std::string archive = Record("kept", "1") + Record("top/", "") +
+                              Record("top/below/deeper/file", "2") + Record("next", "3");
+  struct Case {
+    const wchar_t* scene;
+    const wchar_t* folder;  // where the link goes, below the target
+    bool removable;
+  };
+  for (const auto& [scene, folder, removable] : {
+           Case{L"C:\\top-stays", L"", false},
+           Case{L"C:\\below-stays", L"\\top", false},
+           Case{L"C:\\top-goes", L"", true},
+           Case{L"C:\\below-goes", L"\\top", true},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(scene));
+    const std::wstring target = Concat(scene, L"\\target");
+    PutDirectory(Concat(scene, L"\\elsewhere"));
+    PutDirectory(target + folder);
+    PutLink(target + folder, folder[0] ? L"below" : L"top",
+            Concat(folder[0] ? L"../" : L"", L"../elsewhere"));
+    PutFile(L"C:\\test.zip", archive);
+
+    {
+      const auto refuse = [](LPCWSTR) -> BOOL {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      };
+      const ImportSwap removal(ThisModule(), "RemoveDirectoryW",
+                               removable ? RemoveLinkOnHost : +refuse);
+      EXPECT_EQ(ExtractStoredZip(L"C:\\test.zip", target), removable);
+    }
+
+    EXPECT_THAT(ListTree(Concat(scene, L"\\elsewhere")), IsEmpty());
+    EXPECT_EQ(ReadFileBytes(target + L"\\kept"), "1");
+    if (removable) {
+      EXPECT_THAT(ListTree(target), ElementsAre(L"kept", L"next", L"top/", L"top/below/",
+                                                L"top/below/deeper/", L"top/below/deeper/file"));
+      EXPECT_FALSE(GetFileAttributesW((target + L"\\top\\below").c_str()) &
+                   FILE_ATTRIBUTE_REPARSE_POINT);
+    } else {
+      EXPECT_FALSE(PathExists(target + L"\\next"));
+    }
+  }
+}
+
+// Each piece of an archive is read as it is written, so the archive needn't fit in memory.
+TEST(StoredZip, UnpacksAnArchiveLargerThanTheMemoryLeft) {
+  static constexpr size_t kLargestBlock = 1 << 20;
+  const std::string large(4 * kLargestBlock, 'x');
+  PutFile(L"C:\\test.zip", Record("large", large) + Record("next", "2"));
+  PutDirectory(L"C:\\target");
+  {
+    SWAP_IMPORT(malloc,
+                [](size_t size) { return size > kLargestBlock ? nullptr : calloc(1, size); });
+    EXPECT_TRUE(ExtractStoredZip(L"C:\\test.zip", L"C:\\target"));
+  }
+  EXPECT_TRUE(ReadFileBytes(L"C:\\target\\large") == large);
+  EXPECT_EQ(ReadFileBytes(L"C:\\target\\next"), "2");
 }
 
 TEST(DirectoryTree, GoesNowOrAtTheRestart) {
