@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/homes.h"
 #include "common/registry_names.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -22,8 +23,8 @@ std::optional<std::wstring> GetFirefoxExtensionsDir() {
   const RegKey firefox = RegKey::Open(HKEY_LOCAL_MACHINE, kFirefoxKey);
   const auto version = firefox.ReadAsText(kCurrentVersion, kMaxValueBytes);
   if (!version) return std::nullopt;
-  const auto installDir =
-      firefox.OpenSubkey(*version + L"\\Main").ReadAsText(kInstallDirectory, kMaxValueBytes);
+  const auto installDir = AsDirectory(
+      firefox.OpenSubkey(*version + L"\\Main").ReadAsText(kInstallDirectory, kMaxValueBytes));
 
   auto extensions = PathBelow(installDir.value_or(L""), L"extensions");
   if (!extensions) return std::nullopt;

@@ -77,9 +77,14 @@ TEST(ConsoleExtension, UnpacksToTheSameBytesAndGoesAgain) {
 TEST(ConsoleExtension, NeedsAFirefoxAndAHome) {
   ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
   EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt);
-  PutBrowser(kFirefoxKey, L"3.6", L"");
-  EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt);
+  // A folder that is not a full path would be found from wherever the installer runs.
+  PutDirectory(L"C:\\fox");
+  for (const wchar_t* directory : {L"", L"fox", L"\\fox"}) {
+    PutBrowser(kFirefoxKey, L"3.6", directory);
+    EXPECT_EQ(GetFirefoxExtensionsDir(), nullopt) << directory;
+  }
   EXPECT_FALSE(PathExists(L"C:\\extensions"));
+  EXPECT_FALSE(PathExists(L"C:\\fox\\extensions"));
 
   PutBrowser(kFirefoxKey, L"3.6", L"C:\\fox\\");
   PutFile(L"C:\\fox\\extensions");
