@@ -2,10 +2,10 @@
 
 namespace lumo {
 
-bool ScriptEventHandler::Set(NPObject* handler) {
+bool ScriptEventHandler::Set(NPP npp, NPObject* handler) {
   if (handler == handler_.get()) return false;
-  handler_ = Retain(handler);
-  return handler != nullptr;
+  handler_ = PageReference(npp, Retain(handler));
+  return handler_.get() != nullptr;
 }
 
 std::optional<Variant> ScriptEventHandler::Invoke(NPP npp, Arguments arguments) const {

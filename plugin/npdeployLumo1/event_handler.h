@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "plugin/npdeployLumo1/browser_values.h"
+#include "plugin/npdeployLumo1/page_reference.h"
 
 namespace lumo {
 
@@ -17,7 +18,7 @@ class ScriptEventHandler {
   Variant GetValue() const { return Variant::Object(handler_.get()); }
 
   // True when this gives it a function that it didn't hold before. Null clears it.
-  bool Set(NPObject* handler);
+  bool Set(NPP npp, NPObject* handler);
   void Clear() { handler_ = {}; }
 
   // Without a function, the call succeeds with Null.
@@ -26,7 +27,7 @@ class ScriptEventHandler {
 
  private:
   NPIdentifier name_;
-  ObjectRef handler_;
+  PageReference handler_;
 };
 
 }  // namespace lumo

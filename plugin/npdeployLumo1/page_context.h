@@ -2,6 +2,7 @@
 
 #include "platform/npapi/scripting.h"
 #include "plugin/npdeployLumo1/page_link.h"
+#include "plugin/npdeployLumo1/page_reference.h"
 
 namespace lumo {
 
@@ -25,9 +26,11 @@ class PageContext {
 
  protected:
   explicit PageContext(NPP npp) : npp_(npp) { npp_->pdata = this; }
+  // By now the page's onStop has run. From here on, nothing more is kept for the page.
   ~PageContext() {
     PageLink::CloseAll(npp_);
     npp_->pdata = nullptr;
+    PageReference::ReleaseAll(npp_);
   }
 
   const NPP npp_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <tuple>
 #include <utility>
 
 #include "platform/guard.h"
@@ -33,7 +32,10 @@ PageLink::PageLink(NPP pageHandle)
 
 PageLink::Ticket PageLink::Hold(NPObject* owner, NPObject* callback) {
   const Ticket ticket = nextTicket_++;
-  if (pageHandle_) held_[ticket] = {Retain(owner), Retain(callback)};
+  if (pageHandle_) {
+    held_[ticket] = {PageReference(pageHandle_, Retain(owner)),
+                     PageReference(pageHandle_, Retain(callback))};
+  }
   return ticket;
 }
 
@@ -43,18 +45,11 @@ void PageLink::CloseAll(NPP pageHandle) {
     const auto open = std::ranges::find_if(
         g_links, [&](const auto& entry) { return entry.second->pageHandle_ == pageHandle; });
     if (open == g_links.end()) return;
-    open->second->Cut();
+    open->second->Abandon();
   }
 }
 
 void PageLink::Abandon() {
-  for (auto& [ticket, held] : Cut()) {
-    std::ignore = held.owner.release();
-    std::ignore = held.callback.release();
-  }
-}
-
-std::map<PageLink::Ticket, PageLink::Held> PageLink::Cut() {
   {
     const std::lock_guard lock(PluginLock());
     pageHandle_ = nullptr;
@@ -62,7 +57,7 @@ std::map<PageLink::Ticket, PageLink::Held> PageLink::Cut() {
   }
   SetEvent(cutEvent_.get());
   g_links.erase(id_);
-  return std::exchange(held_, {});
+  const auto released = std::exchange(held_, {});
 }
 
 void PageLink::Notify(Ticket ticket, uint32_t status) {

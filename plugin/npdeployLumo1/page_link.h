@@ -10,6 +10,7 @@
 
 #include "platform/handles.h"
 #include "plugin/npdeployLumo1/browser_values.h"
+#include "plugin/npdeployLumo1/page_reference.h"
 
 namespace lumo {
 
@@ -32,7 +33,7 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
 
   // Cuts the instance's links while its objects are still sound, and releases what they hold.
   static void CloseAll(NPP pageHandle);
-  // Cuts the link of an object that the browser is discarding, and with it all that the link holds.
+  // Cuts the link, and gives back what it still holds.
   void Abandon();
 
   // These are for any thread.
@@ -44,8 +45,8 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
 
  private:
   struct Held {
-    ObjectRef owner;
-    ObjectRef callback;
+    PageReference owner;
+    PageReference callback;
   };
 
   // A status for the ticket's callback or, without one, the ticket's return.
@@ -59,7 +60,6 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
   void NotifyOnBrowserThread(Ticket ticket, uint32_t status);
   bool Queue(AsyncCallRecord record);
   void Perform(const AsyncCallRecord& record);
-  std::map<Ticket, Held> Cut();
   bool IsOnBrowserThread() const { return GetCurrentThreadId() == browserThread_; }
 
   const DWORD browserThread_ = GetCurrentThreadId();

@@ -23,7 +23,7 @@ bool Answer(NPVariant* result, Member member) {
 }  // namespace
 
 Base::ScriptablePluginObjectBase(NPP npp)
-    : NPObject{}, npp_(npp), windowObject_(GetWindowObject(npp)) {
+    : NPObject{}, npp_(npp), windowObject_(npp, GetWindowObject(npp)) {
   if (const PageContext* page = PageContext::Of(npp)) permissions_ = page->permissions();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/npapi/scripting.h"
 #include "plugin/npdeployLumo1/browser_values.h"
 #include "plugin/npdeployLumo1/page_context.h"
+#include "plugin/npdeployLumo1/page_reference.h"
 
 namespace lumo {
 
@@ -23,9 +24,6 @@ class ScriptablePluginObjectBase : public NPObject {
   ScriptablePluginObjectBase(const ScriptablePluginObjectBase&) = delete;
   ScriptablePluginObjectBase& operator=(const ScriptablePluginObjectBase&) = delete;
   virtual ~ScriptablePluginObjectBase() = default;
-
-  // Expires when the object is freed.
-  std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
  protected:
   explicit ScriptablePluginObjectBase(NPP npp);
@@ -77,9 +75,8 @@ class ScriptablePluginObjectBase : public NPObject {
   static bool NPRemoveProperty(NPObject* object, NPIdentifier name);
 
   const NPP npp_;
-  const ObjectRef windowObject_;
+  const PageReference windowObject_;
   PagePermissions permissions_;
-  const std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
 };
 
 // The body of a class's allocate function: a new object for the browser to own, or null.

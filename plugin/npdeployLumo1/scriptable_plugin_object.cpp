@@ -75,7 +75,8 @@ ScriptResult ScriptablePluginObject::GetProperty(NPIdentifier name) {
 bool ScriptablePluginObject::SetProperty(NPIdentifier name, const NPVariant& value) {
   ScriptEventHandler* handler = FindHandler(name);
   if (!handler) return false;
-  if (handler->Set(AsObject(value)) && handler == &HandlerOf(eventState_)) handler->Fire(npp());
+  if (handler->Set(npp(), AsObject(value)) && handler == &HandlerOf(eventState_))
+    handler->Fire(npp());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/page_test.h"
+#include "tools/runtime/layout.h"
 
 namespace lumo {
 namespace {
@@ -36,6 +37,31 @@ TEST_F(EventHandlers, OnlyTheElementHearsTheStop) {
     };)");
   page.Close();
   EXPECT_THAT(page.console(), ElementsAre("element stopped", "late stop"));
+}
+
+// A closing page's objects are freed whatever their counts, and in any order.
+TEST_F(EventHandlers, MayBeThePlugInsOwnObjects) {
+  standin::Install();
+  for (const char* script : {
+           "Deploy.onStop = Deploy",
+           "element.onError = Deploy; Deploy.onError = element",
+           "element.onLoad = element; Deploy.onLoad = Deploy.rvms; Deploy.onError = Deploy.rvms[0]",
+           "element.onStop = function () { Deploy.onStop = Deploy; element.onError = element; }",
+       }) {
+    Page page(browser_);
+    EXPECT_FALSE(page.Run(script).threw) << script;
+  }
+}
+
+// A browser may still run the page's script before it frees the objects.
+TEST_F(EventHandlers, AreNotKeptOnceTheInstanceHasGone) {
+  Page page(browser_);
+  browser_.plugin().destroy(page.npp(), nullptr);
+  ExpectResults(page, {{"Deploy.onStop = element.onError = Deploy;"
+                        " element.onStop = function () { console.log('late stop'); };"
+                        " [Deploy.onStop, element.onError, element.onStop]",
+                        "[null, null, null]"}});
+  EXPECT_THAT(page.console(), testing::IsEmpty());
 }
 
 TEST_F(EventHandlers, MayClearThemselvesOrCloseThePage) {

@@ -97,9 +97,7 @@ TEST(StartingInstance, MayBeClosedByItsPage) {
                                "Object.defineProperty(window, 'Deploy', {set: window.close})"}) {
     EXPECT_FALSE(Page(browser, {.prologue = prologue}).IsOpen());
   }
-  // The browser frees Deploy under the very call that publishes it, so that reference stays unpaid.
-  EXPECT_THAT(browser.host().violations(),
-              testing::ElementsAre("a reference to a plug-in object was left over"));
+  EXPECT_THAT(browser.host().violations(), testing::IsEmpty());
 }
 
 TEST_F(Instance, LivesOnWhenTheBrowserFailsIt) {
@@ -140,8 +138,10 @@ TEST_F(Instance, AThousandPagesLeaveNothingBehind) {
   const HeapBlocks blocks(browser_.library());
   const auto visit = [&] {
     Page page(browser_);
-    ExpectResults(
-        page, {{"Deploy.onLoad = element.onStop = function () {}; Deploy.version", "'11.121.0'"}});
+    ExpectResults(page, {{"Deploy.onLoad = element.onStop = function () {};"
+                          " Deploy.onStop = element.onError = Deploy; Deploy.onError = element;"
+                          " Deploy.version",
+                          "'11.121.0'"}});
   };
 
   PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 0);

@@ -215,7 +215,9 @@ TEST_F(RuntimeMembers, DoWithoutObjectsThatTheBrowserCannotMake) {
 }
 
 TEST_F(RuntimeMembers, LeaveNothingBehindInWhicheverOrderTheBrowserFreesThem) {
+  using Order = browser::Host::SweepOrder;
   InstallTwoRuntimes();
+  browser_.host().SweepIn(Order::kOldestFirst);
   const HeapBlocks blocks(browser_.library());
   const auto visit = [&] {
     Page page(browser_);
@@ -227,7 +229,7 @@ TEST_F(RuntimeMembers, LeaveNothingBehindInWhicheverOrderTheBrowserFreesThem) {
   visit();
   const std::pair before(CountHandles(), blocks.count());
   visit();
-  browser_.host().SweepNewestFirst();
+  browser_.host().SweepIn(Order::kNewestFirst);
   visit();
   EXPECT_EQ(std::pair(CountHandles(), blocks.count()), before);
 }

@@ -9,6 +9,7 @@ namespace lumo {
 namespace {
 
 using testing::ElementsAre;
+using Order = browser::Host::SweepOrder;
 
 // A plug-in that does nothing, so that the test can act in its name.
 struct Scene {
@@ -74,6 +75,16 @@ void FreeARunningFunction(Scene& s) {
   s.npn.invokeDefault(s.npp, function.value.objectValue, nullptr, 0, &result);
 }
 
+// The document was given to the plug-in, whose object then gives it back as the browser frees it.
+NPVariant g_document;
+void GiveTheDocumentBackWhenFreed(Scene& s) {
+  s.Publish("object");
+  s.objectClass.deallocate = [](NPObject* object) {
+    g_scene->npn.releasevariantvalue(&g_document);
+    delete object;
+  };
+}
+
 TEST(StandInBrowser, CatchesEachMistake) {
   const struct {
     const char* violation;
@@ -98,6 +109,18 @@ TEST(StandInBrowser, CatchesEachMistake) {
          s.npn.releaseobject(object);
        }},
       {"an object was freed while it ran", FreeARunningFunction},
+      {"a freed object was released",
+       [](Scene& s) {
+         s.browser.host().SweepIn(Order::kOldestFirst);
+         g_document = s.Global("document");
+         GiveTheDocumentBackWhenFreed(s);
+       }},
+      {"a freed object was released",
+       [](Scene& s) {
+         s.browser.host().SweepIn(Order::kNewestFirst);
+         GiveTheDocumentBackWhenFreed(s);
+         g_document = s.Global("document");
+       }},
       {"a reference to a page object was left over", [](Scene& s) { s.Global("document"); }},
       {"a reference to a plug-in object was left over",
        [](Scene& s) { s.npn.retainobject(s.Publish("object")); }},

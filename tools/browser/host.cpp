@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/environment.h"
+#include "platform/scope_exit.h"
+
 namespace lumo::browser {
 namespace {
 
@@ -103,7 +106,11 @@ struct Host::Calls {
   static void ReleaseObject(NPObject* object) {
     if (!g_host->CheckThread("NPN_ReleaseObject")) return;
     if (const auto swept = g_host->swept_.find(object); swept != g_host->swept_.end()) {
-      --swept->second;
+      // Once it is freed, only the page may give up what it held, which went with the object.
+      if (swept->second.freed && !g_host->droppingPageReferences_) {
+        g_host->Violation("a freed object was released");
+      }
+      --swept->second.references;
     } else if (g_host->CheckObject(object) && --object->referenceCount == 0) {
       g_host->Deallocate(object);
     }
@@ -126,6 +133,8 @@ struct Host::Calls {
       return false;
     }
     const auto hook = object->_class->*kHook;
+    const auto running = g_host->running_.insert(object);
+    const ScopeExit finished([&] { g_host->running_.erase(running); });
     const bool succeeded = hook && hook(object, arguments...);
     if (!g_host->objects_.contains(object)) g_host->Violation("an object was freed while it ran");
     return succeeded;
@@ -143,7 +152,12 @@ struct Host::Calls {
   }
 };
 
-Host::Host() : functions_{}, queuedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+Host::Host()
+    : functions_{},
+      sweepOrder_(ReadEnvironment(L"LUMO_SWEEP_ORDER") == L"newest-first"
+                      ? SweepOrder::kNewestFirst
+                      : SweepOrder::kOldestFirst),
+      queuedEvent_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   g_host = this;
   functions_.size = sizeof functions_;
   functions_.version = NP_VERSION_MINOR;
@@ -200,23 +214,29 @@ void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReference
 
   std::map<size_t, NPObject*> inOrder;
   for (const auto& [object, record] : objects_) {
-    const size_t rank = sweepsNewestFirst_ ? nextSerial_ - record.serial : record.serial;
-    if (record.npp == npp && record.isPluginObject) inOrder[rank] = object;
+    const bool newestFirst = sweepOrder_ == SweepOrder::kNewestFirst;
+    const size_t rank = newestFirst ? nextSerial_ - record.serial : record.serial;
+    if (record.npp == npp && !running_.contains(object)) inOrder[rank] = object;
   }
   for (const auto& [rank, object] : inOrder) {
-    if (!objects_.contains(object)) continue;  // it went with one that held it
-    swept_[object] = static_cast<int>(object->referenceCount);
-    const auto owedBefore = swept_;
+    const auto record = objects_.find(object);
+    if (record == objects_.end()) continue;  // it went with one that held it
+    Owed& owed = swept_[object] = {static_cast<int>(object->referenceCount),
+                                   record->second.isPluginObject, false};
     if (object->_class->invalidate) object->_class->invalidate(object);
+    owed.freed = true;
     Deallocate(object);
-    if (sweepsNewestFirst_ && swept_ != owedBefore) Violation("a freed object was released");
   }
 
+  droppingPageReferences_ = true;
   dropPageReferences();
+  droppingPageReferences_ = false;
   for (const auto& [object, owed] : std::exchange(swept_, {})) {
-    // Newest first, an object goes before its holder, whose reference can then never come back.
-    if (owed > 0 && !sweepsNewestFirst_) Violation("a reference to a plug-in object was left over");
-    if (owed < 0) Violation("a plug-in object was released too often");
+    if (owed.references > 0) {
+      Violation(owed.isPluginObject ? "a reference to a plug-in object was left over"
+                                    : "a reference to a page object was left over");
+    }
+    if (owed.references < 0) Violation("a plug-in object was released too often");
   }
 }
 

@@ -46,12 +46,16 @@ class Host {
   // The addresses to which the plug-in has sent the page.
   const std::vector<std::string>& Navigations(NPP npp) const;
 
-  // Discards the instance's queued calls, then frees its plug-in objects whatever their counts.
-  // `dropPageReferences` must give up the references that the page holds to them.
+  // Discards the instance's queued calls, then frees its objects, the plug-in's and the page's,
+  // whatever their counts. From then on the plug-in may release none of them. It spares only the
+  // objects that are running a call, since a browser puts off closing a page under one.
+  // `dropPageReferences` must give up the references that the page holds.
   void CloseInstance(NPP npp, const std::function<void()>& dropPageReferences);
 
-  // Browsers free them in no particular order. This one begins with the oldest, unless told so.
-  void SweepNewestFirst() { sweepsNewestFirst_ = true; }
+  // Browsers free them in no particular order. This one begins with the oldest, unless it is told
+  // otherwise or the environment variable LUMO_SWEEP_ORDER is "newest-first".
+  enum class SweepOrder { kOldestFirst, kNewestFirst };
+  void SweepIn(SweepOrder order) { sweepOrder_ = order; }
 
   // Notes what the plug-in still holds of a closed instance, once none of its calls is running.
   void CheckLeftovers(NPP npp);
@@ -81,6 +85,11 @@ class Host {
     bool isPluginObject;
     size_t serial;
   };
+  struct Owed {
+    int references;  // that the page still has to give up
+    bool isPluginObject;
+    bool freed;
+  };
   struct QueuedCall {
     NPP npp;
     void (*function)(void*);
@@ -99,9 +108,11 @@ class Host {
   std::set<void*> allocations_;
   std::map<NPObject*, ObjectRecord> objects_;
   size_t nextSerial_ = 0;
-  bool sweepsNewestFirst_ = false;
-  std::map<NPObject*, int> swept_;  // during a sweep: the references that each is still owed
-  std::deque<NPP_t> handles_;       // never reused, so that a stale handle is always recognised
+  SweepOrder sweepOrder_;
+  std::map<NPObject*, Owed> swept_;  // during a sweep
+  bool droppingPageReferences_ = false;
+  std::multiset<NPObject*> running_;
+  std::deque<NPP_t> handles_;  // never reused, so that a stale handle is always recognised
   UniqueHandle queuedEvent_;
 
   mutable std::recursive_mutex mutex_;  // guards the rest, which other threads reach

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "plugin/npdeployLumo1/browser_values.h"
+
+namespace lumo {
+
+// A reference that one of our script objects holds for its page: to a child object, a handler, an
+// install's owner or callback, the page's window. When a page closes, the browser frees the page's
+// objects, ours and its own, whatever their counts and in any order. So all such references are
+// given back as the page's instance ends, while every object is still sound, and one that is taken
+// after that is not kept. For the browser's thread only.
+class PageReference {
+ public:
+  PageReference();
+  // Takes the reference over. When the page has no instance, it is given back at once.
+  PageReference(NPP npp, ObjectRef object);
+  PageReference(PageReference&& other) noexcept;
+  PageReference& operator=(PageReference&& other) noexcept;
+  ~PageReference();
+
+  // Null once the reference has been given back.
+  NPObject* get() const;
+
+  // Gives back every reference held for the page.
+  static void ReleaseAll(NPP npp);
+
+ private:
+  class Slot;
+  std::unique_ptr<Slot> slot_;
+};
+
+}  // namespace lumo
