@@ -57,6 +57,7 @@ void PageLink::Abandon() {
   }
   SetEvent(cutEvent_.get());
   g_links.erase(id_);
+  // Only once the link is cut: giving the references back may free objects that reach it again.
   const auto released = std::exchange(held_, {});
 }
 
