@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <wininet.h>
 
+#include <chrono>
+
 #include "platform/files.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
@@ -14,6 +16,7 @@ namespace {
 
 using enum DownloadResult;
 using standin::Exchange;
+using std::chrono_literals::operator""s;
 using testing::ElementsAre;
 using testing::SizeIs;
 
@@ -182,7 +185,10 @@ TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
     listener_.CancelDownload();
     exchange.Reply(503);
   });
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Fetch(server_.Url("/busy")), kCancelled);
+  // The wait would have been 61 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_THAT(server_.TakeRequests(), SizeIs(1));
 }
 
