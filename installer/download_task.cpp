@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <wininet.h>
 
+#include <cwchar>
 #include <utility>
 
 #include "installer/installer_trust.h"
@@ -18,6 +19,9 @@ using enum DownloadResult;
 using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
 
 constexpr int kMaxAttempts = 5;
+constexpr int kMaxRedirects = 10;
+constexpr DWORD kTimeOutMilliseconds = 30'000;  // Windows' own default for sends and receives
+constexpr DWORD kUrlCapacity = 2048;
 constexpr DWORD kMaxBusyWaits = 5;
 constexpr DWORD kFirstBusyWaitSeconds = 61;
 constexpr DWORD kBusyWaitStepSeconds = 30;
@@ -30,6 +34,47 @@ DWORD QueryNumber(HINTERNET http, DWORD header) {
   DWORD size = sizeof number;
   return HttpQueryInfoW(http, header | HTTP_QUERY_FLAG_NUMBER, &number, &size, nullptr) ? number
                                                                                         : 0;
+}
+
+// Empty when the answer has no such header.
+std::wstring QueryText(HINTERNET http, DWORD header) {
+  wchar_t text[kUrlCapacity];
+  DWORD size = sizeof text;
+  if (!HttpQueryInfoW(http, header, text, &size, nullptr)) return {};
+  return {text, size / sizeof *text};
+}
+
+// As the server declared it, in full: a body may be longer than 32 bits can count.
+uint64_t DeclaredLength(HINTERNET http) {
+  return std::wcstoull(QueryText(http, HTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+}
+
+bool IsRedirect(DWORD status) {
+  return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT ||
+         status == HTTP_STATUS_REDIRECT_METHOD || status == HTTP_STATUS_REDIRECT_KEEP_VERB ||
+         status == HTTP_STATUS_PERMANENT_REDIRECT;
+}
+
+// Where a redirect leads: its location may be relative to the address that was asked. Empty when
+// the two make no address.
+std::wstring Resolve(const std::wstring& base, const std::wstring& location) {
+  wchar_t url[kUrlCapacity];
+  DWORD size = kUrlCapacity;
+  if (!InternetCombineUrlW(base.c_str(), location.c_str(), url, &size, ICU_ENCODE_SPACES_ONLY)) {
+    return {};
+  }
+  return {url, size};
+}
+
+// Each time-out is set on the request itself: one set on the session doesn't reach the requests
+// under every WinInet, and some apply none of their own, so a silent server would hold the
+// download for as long as it liked.
+void SetTimeOuts(HINTERNET http) {
+  for (const DWORD option :
+       {DWORD{INTERNET_OPTION_SEND_TIMEOUT}, DWORD{INTERNET_OPTION_RECEIVE_TIMEOUT}}) {
+    DWORD milliseconds = kTimeOutMilliseconds;
+    InternetSetOptionW(http, option, &milliseconds, sizeof milliseconds);
+  }
 }
 
 bool SendRequest(HINTERNET http) {
@@ -60,6 +105,7 @@ DownloadTask::DownloadTask(DownloadListener& listener, const DownloadRequest& re
                            std::wstring target)
     : listener_(listener),
       request_(request),
+      hop_(request),
       target_(std::move(target)),
       cancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -88,37 +134,45 @@ DownloadResult DownloadTask::Fetch() {
   const InternetHandle session(
       InternetOpenW(L"deployHelper", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return kFailed;
-  const InternetHandle connection(InternetConnectW(session.get(), request_.getHost().c_str(),
-                                                   request_.getPort(), L"", L"",
-                                                   INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return kFailed;
 
   for (;;) {
-    if (const PassResult result = RunPass(connection.get())) return *result;
+    const PassResult result = RunPass(session.get());
+    // Once cancelled, a download asks the server nothing more, and an installer that it kept from
+    // arriving counts as cancelled.
+    if (isCancelled() && (!result || (IsInstaller() && *result != kDownloaded))) return kCancelled;
+    if (result) return *result;
   }
 }
 
-DownloadTask::PassResult DownloadTask::RunPass(HINTERNET connection) {
+// One request, to the address of the moment.
+DownloadTask::PassResult DownloadTask::RunPass(HINTERNET session) {
+  const InternetHandle connection(InternetConnectW(session, hop_.getHost().c_str(), hop_.getPort(),
+                                                   L"", L"", INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) return kFailed;
+  // Redirects are followed here, where each is held to the rules of the first address.
   const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
-                      (IsSecure(request_) ? INTERNET_FLAG_SECURE : 0);
-  InternetHandle http(HttpOpenRequestW(connection, L"GET", request_.getPath().c_str(), L"HTTP/1.1",
-                                       L"", nullptr, flags, 0));
+                      INTERNET_FLAG_NO_AUTO_REDIRECT | (IsSecure(hop_) ? INTERNET_FLAG_SECURE : 0);
+  InternetHandle http(HttpOpenRequestW(connection.get(), L"GET", hop_.getPath().c_str(),
+                                       L"HTTP/1.1", L"", nullptr, flags, 0));
   if (!http) return kFailed;
+  SetTimeOuts(http.get());
   UniqueHandle file(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file || !Send(http.get())) return kFailed;
 
-  const bool isInstaller = request_.getKind() != DownloadKind::kManifest;
   const DWORD status = Authenticate(http.get());
+  // A redirect that names no place to go is an answer like any other.
+  const std::wstring location =
+      IsRedirect(status) ? QueryText(http.get(), HTTP_QUERY_LOCATION) : L"";
+  if (!location.empty()) return FollowRedirect(location);
   if (status != HTTP_STATUS_OK && status != HTTP_STATUS_PARTIAL_CONTENT) {
-    const PassResult result = HandleRefusal(http.get(), status);
-    return isInstaller && isCancelled() ? kCancelled : result;
+    return HandleRefusal(http.get(), status);
   }
 
   const DownloadResult result = ReadBody(http.get(), file.get(), status);
   http.reset();
   file.reset();
-  return result == kDownloaded && isInstaller ? CheckInstaller(status) : result;
+  return result == kDownloaded && IsInstaller() ? CheckInstaller(status) : result;
 }
 
 // A server that cannot be reached is tried again in silence. Other errors go to the listener.
@@ -128,14 +182,14 @@ bool DownloadTask::Send(HINTERNET http) {
   while (!SendRequest(http)) {
     const DWORD error = GetLastError();
     if (error == ERROR_INTERNET_CANNOT_CONNECT) {
-      if (++connectFailures < kMaxAttempts) continue;
+      if (++connectFailures < kMaxAttempts && !isCancelled()) continue;
       Report(DownloadError::kInternet, http, error);
       return false;
     }
     const bool resend =
         Report(DownloadError::kInternet, http, error) == DownloadListener::kResend ||
         error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_NAME_NOT_RESOLVED;
-    if (!resend || ++otherFailures == kMaxAttempts) return false;
+    if (!resend || isCancelled() || ++otherFailures == kMaxAttempts) return false;
   }
   return true;
 }
@@ -146,7 +200,7 @@ DWORD DownloadTask::Authenticate(HINTERNET http) {
     const DWORD sendError = GetLastError();
     const DWORD status = QueryNumber(http, HTTP_QUERY_STATUS_CODE);
     const bool denied = status == HTTP_STATUS_DENIED || status == HTTP_STATUS_PROXY_AUTH_REQ;
-    if (!denied || attempt == kMaxAttempts ||
+    if (!denied || attempt == kMaxAttempts || isCancelled() ||
         Report(DownloadError::kInternet, http, sendError) == DownloadListener::kGiveUp) {
       return status;
     }
@@ -154,30 +208,47 @@ DWORD DownloadTask::Authenticate(HINTERNET http) {
   }
 }
 
+DownloadTask::PassResult DownloadTask::FollowRedirect(const std::wstring& location) {
+  DownloadRequest next(request_.getKind(), Resolve(hop_.getUrl(), location));
+  if (++redirects_ > kMaxRedirects || !IsWebAddress(next) || (IsSecure(hop_) && !IsSecure(next))) {
+    return kFailed;
+  }
+  hop_ = std::move(next);
+  return std::nullopt;
+}
+
 DownloadTask::PassResult DownloadTask::HandleRefusal(HINTERNET http, DWORD status) {
   if (status == HTTP_STATUS_SERVICE_UNAVAIL) return WaitForBusyServer(http);
   const DWORD answer = Report(DownloadError::kHttpStatus, http, status);
   if (status == HTTP_STATUS_SERVER_ERROR && answer == DownloadListener::kStartOver) {
-    return std::nullopt;
+    return StartOver();
   }
   return status == HTTP_STATUS_NOT_FOUND ? kNotFound : kFailed;
+}
+
+// From the first address again, with all its redirects ahead of it.
+DownloadTask::PassResult DownloadTask::StartOver() {
+  hop_ = request_;
+  redirects_ = 0;
+  return std::nullopt;
 }
 
 DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
   if (busyWaits_ < kMaxBusyWaits) {
     const DWORD seconds = kFirstBusyWaitSeconds + kBusyWaitStepSeconds * busyWaits_++;
     if (WaitForSingleObject(cancelEvent_.get(), seconds * 1000) == WAIT_OBJECT_0) return kCancelled;
-    return std::nullopt;
+    return StartOver();
   }
   const DWORD answer = Report(DownloadError::kHttpStatus, http, HTTP_STATUS_SERVICE_UNAVAIL);
   if (answer != DownloadListener::kStartOver) return kFailed;
   busyWaits_ = 0;
-  return std::nullopt;
+  return StartOver();
 }
 
 DownloadResult DownloadTask::ReadBody(HINTERNET http, HANDLE file, DWORD status) {
   if (!PlaceForBody(file, status)) return kFailed;
   const DWORD length = QueryNumber(http, HTTP_QUERY_CONTENT_LENGTH);
+  const uint64_t declared = DeclaredLength(http);
 
   for (uint64_t done = 0;;) {
     char piece[kPieceSize];
@@ -188,7 +259,7 @@ DownloadResult DownloadTask::ReadBody(HINTERNET http, HANDLE file, DWORD status)
     listener_.onProgress(request_, static_cast<uint32_t>(done), length ? length : kAssumedLength);
     if (isCancelled()) return kCancelled;
     // WinInet may report a connection that broke off as the body's end.
-    if (size == 0) return done < length ? kFailed : kDownloaded;
+    if (size == 0) return done < declared ? kFailed : kDownloaded;
   }
 }
 

@@ -12,8 +12,9 @@ namespace lumo {
 
 enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
-// Fetches one file over HTTP or HTTPS. An installer counts as downloaded only when it is a program
-// and VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
+// Fetches one file over HTTP or HTTPS, following at most 10 redirects, none of them off the web or
+// from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
+// VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
@@ -28,11 +29,14 @@ class DownloadTask final : public DownloadListener::CancelAction {
   // The result of one request to the server; nothing when another is to follow.
   using PassResult = std::optional<DownloadResult>;
 
+  bool IsInstaller() const { return request_.getKind() != DownloadKind::kManifest; }
   DownloadResult Fetch();
-  PassResult RunPass(void* connection);
+  PassResult RunPass(void* session);
   bool Send(void* http);
   DWORD Authenticate(void* http);
+  PassResult FollowRedirect(const std::wstring& location);
   PassResult HandleRefusal(void* http, DWORD status);
+  PassResult StartOver();
   PassResult WaitForBusyServer(void* http);
   DownloadResult ReadBody(void* http, HANDLE file, DWORD status);
   DownloadResult CheckInstaller(DWORD status);
@@ -43,6 +47,8 @@ class DownloadTask final : public DownloadListener::CancelAction {
 
   DownloadListener& listener_;
   const DownloadRequest& request_;
+  DownloadRequest hop_;  // the address asked now: the request's, or where it was redirected
+  int redirects_ = 0;
   const std::wstring target_;
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait

@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <wininet.h>
 
+#include <atomic>
+#include <chrono>
+
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
+#include "tests/support/pretend.h"
 #include "tools/server/web_server.h"
 #include "tools/signing/test_root.h"
 
@@ -14,6 +19,7 @@ namespace {
 
 using enum DownloadResult;
 using standin::Exchange;
+using std::chrono_literals::operator""s;
 using testing::ElementsAre;
 using testing::SizeIs;
 
@@ -182,8 +188,92 @@ TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
     listener_.CancelDownload();
     exchange.Reply(503);
   });
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Fetch(server_.Url("/busy")), kCancelled);
+  // The wait would have been 61 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_THAT(server_.TakeRequests(), SizeIs(1));
+}
+
+TEST_F(Download, GivesUpOnAServerThatStopsTalking) {
+  SWAP_IMPORT(InternetSetOptionW, QuickTimeOuts(1000));
+  // A send that times out is reported as WinInet sees it: as a time-out, or as a broken connection.
+  const struct {
+    bool sendsPart;
+    bool cancels;
+    DownloadResult result;
+    size_t requests;
+  } kCases[] = {
+      {true, false, kFailed, 1},
+      {true, true, kCancelled, 1},
+      {false, false, kFailed, 5},
+      {false, true, kCancelled, 1},
+  };
+  for (const auto& [sendsPart, cancels, result, requests] : kCases) {
+    std::string heard;
+    for (size_t send = 0; !sendsPart && send < requests; ++send) heard += "0:120\\d\\d ";
+    heard += "end";
+    std::atomic<size_t> hangUps = 0;
+    std::vector<std::string> asked;
+    {
+      standin::WebServer server;
+      server.Route("/stall", [&](const Exchange& exchange) {
+        if (sendsPart) {
+          exchange.SendHead(200, 100'000);
+          exchange.Send("part");
+        }
+        if (cancels) listener_.CancelDownload();
+        // Long after the client's time-out, and long before the test's.
+        if (exchange.AwaitHangUp(20s)) ++hangUps;
+      });
+      EXPECT_EQ(Fetch(server.Url("/stall"), DownloadKind::kRuntime), result) << heard;
+      EXPECT_THAT(listener_.heard, testing::MatchesRegex(heard));
+      asked = server.TakeRequests();
+    }
+    EXPECT_THAT(asked, SizeIs(requests)) << heard;
+    EXPECT_EQ(hangUps, asked.size()) << heard;
+  }
+  EXPECT_EQ(TakeRequestTimeOuts(),
+            (std::map<DWORD, DWORD>{{INTERNET_OPTION_SEND_TIMEOUT, 30'000},
+                                    {INTERNET_OPTION_RECEIVE_TIMEOUT, 30'000}}));
+}
+
+TEST_F(Download, FollowsRedirectsOnlySoFarAndOnlyToTheWeb) {
+  TrustTestRoot();
+  server_.Serve("/file", "body");
+  // Each step of the way names the next one by its path alone.
+  for (int step = 1; step <= 10; ++step) {
+    const std::string next = step == 1 ? "/file" : "/chain" + std::to_string(step - 1);
+    server_.Route("/chain" + std::to_string(step),
+                  [next](const Exchange& exchange) { exchange.Redirect(next); });
+  }
+  // Gives up itself after 100 rounds.
+  server_.Route("/loop", [rounds = std::make_shared<int>()](const Exchange& exchange) {
+    if (++*rounds < 100) return exchange.Redirect("/loop");
+    exchange.Reply(200, "body");
+  });
+  const std::string plainFile = ToNarrow(server_.Url("/file"), Encoding::kUtf8);
+  for (const auto& [path, location] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"/to-plain", plainFile},
+           {"/to-disk", "file:///C:/windows/win.ini"},
+           {"/to-ftp", "ftp://127.0.0.1/file"}}) {
+    server_.Route(path, [location](const Exchange& exchange) { exchange.Redirect(location); });
+  }
+
+  const struct {
+    std::wstring url;
+    DownloadResult result;
+    size_t requests;
+  } kCases[] = {
+      {server_.Url("/chain10"), kDownloaded, 11},     {server_.Url("/loop"), kFailed, 11},
+      {server_.SecureUrl("/chain2"), kDownloaded, 3}, {server_.SecureUrl("/to-plain"), kFailed, 1},
+      {server_.Url("/to-disk"), kFailed, 1},          {server_.Url("/to-ftp"), kFailed, 1},
+  };
+  for (const auto& [url, result, requests] : kCases) {
+    server_.TakeRequests();
+    EXPECT_EQ(Fetch(url), result) << ToNarrow(url, Encoding::kUtf8);
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(requests)) << ToNarrow(url, Encoding::kUtf8);
+  }
 }
 
 TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
@@ -192,6 +282,12 @@ TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
     exchange.Send("short");
   });
   EXPECT_EQ(Fetch(server_.Url("/cut")), kFailed);
+  // Short by 4 GB: a 32-bit length would read as 4, or not at all.
+  server_.Route("/lying", [](const Exchange& exchange) {
+    exchange.SendHead(200, (size_t{1} << 32) + 4);
+    exchange.Send("body");
+  });
+  EXPECT_EQ(Fetch(server_.Url("/lying")), kFailed);
 
   const std::wstring url = Answering({200});
   SWAP_IMPORT(WriteFile, [](HANDLE, const void*, DWORD, DWORD* written, OVERLAPPED*) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 
 #include "common/registry_names.h"
@@ -11,6 +12,7 @@
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 #include "tests/support/page_test.h"
+#include "tests/support/pretend.h"
 #include "tools/runtime/calls.h"
 #include "tools/runtime/layout.h"
 #include "tools/server/web_server.h"
@@ -20,6 +22,7 @@ namespace lumo {
 namespace {
 
 using standin::Exchange;
+using std::chrono_literals::operator""s;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -206,21 +209,17 @@ TEST_F(Install, HoldsToTheSecurityBaselines) {
 
   // The vendor's host is out of reach here, so this sees only that it is asked instead of ours.
   {
+    using Connect = void*(void*, const wchar_t*, int, void*, void*, int, int, size_t);
     static std::atomic<int> secureRequests;
-    const ImportSwap lookUp(
-        browser_.library(), "GetProcAddress", +[](HMODULE module, const char* name) {
-          if (std::string_view(name) != "InternetConnectW") return GetProcAddress(module, name);
-          static auto* real =
-              FindExport<void*(void*, const wchar_t*, int, void*, void*, int, int, size_t)>(module,
-                                                                                            name);
-          decltype(real) connect = [](void* session, const wchar_t* host, int port,
-                                      auto... rest) -> void* {
-            if (static_cast<uint16_t>(port) != 443) return real(session, host, port, rest...);
-            ++secureRequests;
-            return nullptr;
-          };
-          return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(connect));
-        });
+    const ImportSwap connect = SwapDelayLoaded(
+        browser_.library(), "InternetConnectW",
+        static_cast<Connect*>([](void* session, const wchar_t* host, int port, auto... rest) {
+          static auto* const real =
+              FindExport<Connect>(GetModuleHandleW(L"wininet"), "InternetConnectW");
+          if (static_cast<uint16_t>(port) != 443) return real(session, host, port, rest...);
+          ++secureRequests;
+          return static_cast<void*>(nullptr);
+        }));
     EXPECT_EQ(Statuses("1.8.0_391"), "[10001, 10002]");
     EXPECT_EQ(secureRequests, 1);
   }
@@ -249,6 +248,69 @@ TEST_F(Install, CanBeCancelledInTheProgressDialog) {
 
   page.RunUntil("finished() > 0");
   ExpectResults(page, {{"heard", "[10001, 10007]"}});
+}
+
+TEST_F(Install, EndsWhenTheServerStopsTalking) {
+  const ImportSwap quickTimeOuts =
+      SwapDelayLoaded(browser_.library(), "InternetSetOptionW", QuickTimeOuts(5000));
+  // Long after the plug-in's time-outs, and long before the test's.
+  std::atomic<int> stalls = 0;
+  std::atomic<int> ended = 0;
+  std::atomic<int> hangUps = 0;
+  const auto stall = [&](const Exchange& exchange) {
+    ++stalls;
+    stalled_ = true;
+    if (exchange.AwaitHangUp(20s)) ++hangUps;
+    ++ended;
+  };
+
+  server_.Route("/setup.exe", [&](const Exchange& exchange) {
+    exchange.SendHead(200, installer_.size());
+    exchange.Send(std::string_view(installer_).substr(0, installer_.size() / 2));
+    stall(exchange);
+  });
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(hear)");
+  browser_.RunUntil([&] { return stalled_.load(); });
+  WaitForDialog(L"Downloading").Press(IDCANCEL);
+  page.RunUntil("finished() > 0");
+  ExpectResults(page, {{"heard", "[10001, 10007]"}});
+
+  // There is no one to press Cancel now.
+  QuickTimeOuts(1000);
+  server_.Route("/manifest", stall);
+  EXPECT_EQ(Statuses(), "[10001, 10002]");
+  server_.Route("/manifest", [&](const Exchange& exchange) {
+    exchange.SendHead(200, 1000);
+    exchange.Send("<lumo-deployment-toolkit>");
+    stall(exchange);
+  });
+  EXPECT_EQ(Statuses(), "[10001, 10002]");
+  EXPECT_THAT(user_.TakeSeen(),
+              ElementsAre(HasSubstr(L"Unable to download"), HasSubstr(L"Unable to download")));
+  EXPECT_THAT(standin::TakeCalls(), IsEmpty());
+  WaitUntil([&] { return ended == stalls; });
+  EXPECT_EQ(hangUps, stalls);
+}
+
+TEST_F(Install, TakesNothingFromARedirectLoopOrABodyCutShortByGigabytes) {
+  const std::string manifest =
+      "<lumo-deployment-toolkit>" + Entry("1.8.0_401") + "</lumo-deployment-toolkit>";
+  // Gives in after 100 rounds.
+  server_.Route("/manifest", [&, rounds = std::make_shared<int>()](const Exchange& exchange) {
+    if (++*rounds < 100) return exchange.Redirect("/manifest");
+    exchange.Reply(200, manifest);
+  });
+  EXPECT_EQ(Statuses(), "[10001, 10002]");
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(11));
+
+  Offer(Entry("1.8.0_401"));
+  server_.Route("/setup.exe", [&](const Exchange& exchange) {
+    exchange.SendHead(200, (size_t{1} << 32) + installer_.size());
+    exchange.Send(installer_);
+  });
+  EXPECT_EQ(Statuses("1.8.0_401"), "[10001, 10002]");
+  EXPECT_THAT(standin::TakeCalls(), IsEmpty());
 }
 
 TEST_F(Install, OutlivesTroubleInsideTheEngine) {

@@ -1,5 +1,6 @@
 #include "tests/support/import_swap.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,6 +25,21 @@ ImportSwap::ImportSwap(void** entry, void* replacement)
 
 ImportSwap::~ImportSwap() {
   Exchange(entry_, original_);
+}
+
+ImportSwap SwapDelayLoaded(HMODULE module, const char* name, void* replacement) {
+  static std::string swappedName;
+  static void* swappedFunction;
+  swappedName = name;
+  swappedFunction = replacement;
+  return {module, "GetProcAddress", +[](HMODULE library, const char* wanted) -> FARPROC {
+            // A name that is no more than a number is an ordinal.
+            const bool isName = reinterpret_cast<uintptr_t>(wanted) > 0xFFFF;
+            if (isName && swappedName == wanted) {
+              return reinterpret_cast<FARPROC>(swappedFunction);
+            }
+            return GetProcAddress(library, wanted);
+          }};
 }
 
 void** ImportSwap::FindEntry(HMODULE module, const char* name) {

@@ -26,6 +26,15 @@ class [[nodiscard]] ImportSwap {
   void* original_;
 };
 
+// In a loaded library, for a function that it delay-loads and has not called yet: the library's
+// GetProcAddress hands out the replacement in its place. One such swap at a time.
+ImportSwap SwapDelayLoaded(HMODULE module, const char* name, void* replacement);
+
+template <typename Function>
+ImportSwap SwapDelayLoaded(HMODULE module, const char* name, Function* replacement) {
+  return SwapDelayLoaded(module, name, reinterpret_cast<void*>(replacement));
+}
+
 }  // namespace lumo
 
 // In the test program itself, delay-loaded or not, until the end of the scope:

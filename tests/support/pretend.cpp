@@ -1,6 +1,11 @@
 #include "tests/support/pretend.h"
 
 #include <gtest/gtest.h>
+#include <wininet.h>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -9,6 +14,9 @@ DWORD g_major = 0;
 DWORD g_minor = 0;
 TOKEN_INFORMATION_CLASS g_pretendedKind;
 SID g_pretendedSid;
+std::atomic<DWORD> g_quickTimeOut;
+std::mutex g_timeOutsLock;
+std::map<DWORD, DWORD> g_requestTimeOuts;
 
 // The import table's entry is swapped, so the real function must be looked up.
 template <typename Function>
@@ -39,6 +47,24 @@ ImportSwap PretendSid(TOKEN_INFORMATION_CLASS kind, const SID& sid, HMODULE modu
   return {module, "GetTokenInformation", GetPretendedToken};
 }
 
+BOOL WINAPI SetQuickTimeOut(void* internet, DWORD option, void* value, DWORD size) {
+  static auto* const real = Real<decltype(InternetSetOptionW)>(L"wininet", "InternetSetOptionW");
+  static auto* const query =
+      Real<decltype(InternetQueryOptionW)>(L"wininet", "InternetQueryOptionW");
+  if (option != INTERNET_OPTION_SEND_TIMEOUT && option != INTERNET_OPTION_RECEIVE_TIMEOUT) {
+    return real(internet, option, value, size);
+  }
+  DWORD type = 0;
+  DWORD typeSize = sizeof type;
+  if (query(internet, INTERNET_OPTION_HANDLE_TYPE, &type, &typeSize) &&
+      type == INTERNET_HANDLE_TYPE_HTTP_REQUEST && size == sizeof(DWORD)) {
+    const std::lock_guard lock(g_timeOutsLock);
+    g_requestTimeOuts[option] = *static_cast<DWORD*>(value);
+  }
+  DWORD milliseconds = g_quickTimeOut;
+  return real(internet, option, &milliseconds, sizeof milliseconds);
+}
+
 }  // namespace
 
 ImportSwap PretendWindowsVersion(DWORD major, DWORD minor, HMODULE module) {
@@ -55,6 +81,16 @@ ImportSwap PretendIntegrity(DWORD level, HMODULE module) {
 ImportSwap PretendLocalSystem(HMODULE module) {
   return PretendSid(
       TokenUser, {SID_REVISION, 1, {SECURITY_NT_AUTHORITY}, {SECURITY_LOCAL_SYSTEM_RID}}, module);
+}
+
+SetOption* QuickTimeOuts(DWORD milliseconds) {
+  g_quickTimeOut = milliseconds;
+  return SetQuickTimeOut;
+}
+
+std::map<DWORD, DWORD> TakeRequestTimeOuts() {
+  const std::lock_guard lock(g_timeOutsLock);
+  return std::exchange(g_requestTimeOuts, {});
 }
 
 void BecomeDesktopShell() {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "platform/library.h"
 #include "tests/support/import_swap.h"
 
@@ -15,6 +17,14 @@ ImportSwap PretendWindowsVersion(DWORD major, DWORD minor, HMODULE module = This
 ImportSwap PretendIntegrity(DWORD level, HMODULE module = ThisModule());
 
 ImportSwap PretendLocalSystem(HMODULE module = ThisModule());
+
+// The clock, for WinInet's time-outs, which are far longer than a test: each one set through the
+// result, swapped in for InternetSetOptionW, runs for that long instead. Another call changes the
+// length for the time-outs set after it.
+using SetOption = BOOL WINAPI(void* internet, DWORD option, void* value, DWORD size);
+SetOption* QuickTimeOuts(DWORD milliseconds);
+// The time-outs that were asked for on requests since the last call: option → milliseconds.
+std::map<DWORD, DWORD> TakeRequestTimeOuts();
 
 // Makes a window of the test program the desktop shell's, for good.
 void BecomeDesktopShell();

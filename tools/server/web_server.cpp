@@ -42,10 +42,11 @@ uint16_t Listen(const Socket& socket) {
 
 }  // namespace
 
-void Exchange::SendHead(int status, std::optional<size_t> contentLength) const {
+void Exchange::SendHead(int status, std::optional<size_t> contentLength,
+                        std::string_view headers) const {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\n";
   if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
-  Send(head + "\r\n");
+  Send(head.append(headers) + "\r\n");
 }
 
 bool Exchange::Send(std::string_view bytes) const {
@@ -60,6 +61,27 @@ bool Exchange::Send(std::string_view bytes) const {
 void Exchange::Reply(int status, std::string_view body) const {
   SendHead(status, body.size());
   Send(body);
+}
+
+void Exchange::Redirect(std::string_view location) const {
+  SendHead(302, 0, "Location: " + std::string(location) + "\r\n");
+}
+
+bool Exchange::AwaitHangUp(std::chrono::milliseconds bound) const {
+  using std::chrono::steady_clock;
+  for (const auto end = steady_clock::now() + bound;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(end - steady_clock::now());
+    if (left.count() <= 0) return false;
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(socket_, &sockets);
+    timeval wait{static_cast<long>(left.count() / 1'000'000),
+                 static_cast<long>(left.count() % 1'000'000)};
+    if (select(0, &sockets, nullptr, nullptr, &wait) != 1) return false;
+    char piece[4096];
+    if (recv(socket_, piece, sizeof piece, 0) <= 0) return true;
+  }
 }
 
 WebServer::WebServer() : listener_(NewSocket()), port_(Listen(listener_)) {

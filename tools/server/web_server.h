@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,10 +27,16 @@ class Exchange {
   // The request line and the headers.
   const std::string& head() const { return head_; }
 
-  void SendHead(int status, std::optional<size_t> contentLength) const;
+  // `headers` are whole lines, each ending in CR LF.
+  void SendHead(int status, std::optional<size_t> contentLength,
+                std::string_view headers = {}) const;
   // False once the client has gone.
   bool Send(std::string_view bytes) const;
   void Reply(int status, std::string_view body = {}) const;
+  void Redirect(std::string_view location) const;
+
+  // True when the client closes the connection within that long. What it sends meanwhile is lost.
+  bool AwaitHangUp(std::chrono::milliseconds bound) const;
 
  private:
   SOCKET socket_;
