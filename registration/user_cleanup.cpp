@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,12 @@ bool CleanupUserDeploymentFolders() {
 void RemoveEmptyDeploymentFolders(const std::wstring& base) {
   constexpr const wchar_t* kFolders[] = {L"\\Talvane\\Lumo\\Deployment", L"\\Talvane\\Lumo",
                                          L"\\Talvane"};
+  // The user may have put a link in the place of any of them, to a folder that isn't theirs.
+  const auto isLink = [&](const wchar_t* folder) {
+    const DWORD attributes = GetFileAttributesW((base + folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  };
+  if (std::ranges::any_of(kFolders, isLink)) return;
   if (!PathIsDirectoryEmptyW((base + kFolders[0]).c_str())) return;
   for (const wchar_t* folder : kFolders) RemoveDirectoryW((base + folder).c_str());
 }

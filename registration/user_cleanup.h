@@ -18,7 +18,8 @@ bool CleanupUserPluginClassKeys();
 // Below both of the user's application-data folders. Always true.
 bool CleanupUserDeploymentFolders();
 
-// Removes the deployment folder if it is empty, and then its two parents if they are.
+// Removes the deployment folder if it is empty, and then its two parents if they are. Nothing
+// when any of the three is a link.
 void RemoveEmptyDeploymentFolders(const std::wstring& base);
 
 }  // namespace lumo

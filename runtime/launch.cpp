@@ -86,7 +86,10 @@ LaunchResult StartWebStartLauncher(std::wstring_view launchFile) {
   const auto association = RegKey::Open(HKEY_CLASSES_ROOT, kJnlpCommandKey).ReadSz(L"", MAX_PATH);
   const std::wstring command = WebStartCommandOf(association.value_or(L""));
   if (command.size() < 2) return LaunchResult::kNoLauncherCommand;
-  return StartLauncher(command.substr(1, command.size() - 2), command, launchFile);
+  // Any other would be looked for in the current directory or from the drive's root.
+  const std::wstring launcher = command.substr(1, command.size() - 2);
+  if (!IsFullPath(launcher)) return LaunchResult::kNoLauncherCommand;
+  return StartLauncher(launcher, command, launchFile);
 }
 
 LaunchResult StartPluginLauncher(std::wstring_view launchFile) {

@@ -31,7 +31,8 @@ LaunchResult LaunchWithLaunchFile(std::optional<std::wstring_view> jnlpHref,
 
 bool IsWebStart10_4OrLater();
 
-// Starts the lumows.exe that opens JNLP files, or the one beside the LP2 launcher that does.
+// Starts the lumows.exe that opens JNLP files, or the one beside the LP2 launcher that does; only
+// one that the association names by its full path.
 LaunchResult StartWebStartLauncher(std::wstring_view launchFile);
 
 // Starts the LP2 launcher of the runtime whose Internet Explorer control this process has loaded.

@@ -87,6 +87,9 @@ TEST(Launch, FindsWebStartThroughTheFileAssociation) {
       {LR"("C:\a b\LUMOWS.EXE" "%1")", kNoLauncherCommand},
       {LR"( "%1" lumows.exe)", kNoLauncherCommand},
       {LR"(lp2launcher.exe "%1")", kNoLauncherCommand},
+      // Either would be looked for in the current directory, or from the current drive's root.
+      {LR"("lumows.exe" "%1")", kNoLauncherCommand},
+      {LR"("\a b\lp2launcher.exe" "%1")", kNoLauncherCommand},
       {LR"("C:\a b\lumows.exe" "%1")" + std::wstring(MAX_PATH, L' '), kNoLauncherCommand},
   };
   for (const auto& [command, result] : failures) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/process.h"
 #include "common/registration_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -19,6 +20,14 @@ void PutDirectory(const std::wstring& path) {
 
 void PutFile(const std::wstring& path, std::string_view bytes) {
   standin::WriteNewFile(path, bytes);
+}
+
+void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target) {
+  ASSERT_TRUE(CreateProcessChecked(L"Z:\\bin\\ln", Concat(L"ln -s ", target, L" ", name),
+                                   {.directory = folder.c_str()}));
+  const std::wstring link = folder + L"\\" + name;
+  while (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+  ASSERT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 UniqueHandle HoldOpen(const std::wstring& path) {

@@ -18,6 +18,10 @@ namespace lumo {
 void PutDirectory(const std::wstring& path);
 void PutFile(const std::wstring& path, std::string_view bytes = {});
 
+// A link in the folder to the target, given as its host sees it. Wine makes no links, but it starts
+// its host's programs, and shows their links as reparse points.
+void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target);
+
 // Keeps the file open, as a running program would, so that it can be neither written nor deleted.
 UniqueHandle HoldOpen(const std::wstring& path);
 

@@ -223,6 +223,25 @@ TEST(UserCleanup, OnlyEmptyFoldersGo) {
   EXPECT_TRUE(PathExists(L"C:\\unused\\Talvane\\Lumo"));
 }
 
+// The user may write below the folders, and put a link where one of them goes.
+TEST(UserCleanup, RemovesNoFolderThroughALink) {
+  const struct {
+    const wchar_t *base, *linkFolder, *link, *target, *kept;
+  } kCases[] = {
+      {L"C:\\one", L"C:\\one", L"Talvane", L"../elsewhere1", L"C:\\elsewhere1\\Lumo\\Deployment"},
+      {L"C:\\two", L"C:\\two\\Talvane", L"Lumo", L"../../elsewhere2",
+       L"C:\\elsewhere2\\Deployment"},
+  };
+  for (const auto& [base, linkFolder, link, target, kept] : kCases) {
+    PutDirectory(linkFolder);
+    PutDirectory(kept);
+    PutLink(linkFolder, link, target);
+
+    RemoveEmptyDeploymentFolders(base);
+    EXPECT_TRUE(PathExists(kept)) << kept;
+  }
+}
+
 TEST(RuntimeKeys, NameHomesAndVersions) {
   EXPECT_EQ(GetCurrentLreHome(), std::nullopt);
   WriteRuntimeKeys(standin::Runtime{.version = L"1.6.0_07", .home = L"C:\\lre\\"});

@@ -38,15 +38,6 @@ std::string BuiltBytes(std::wstring_view name) {
   return ReadFileBytes(BuiltFile(name)).value();
 }
 
-// Wine makes no links, but it starts its host's programs, and shows their links as reparse points.
-void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target) {
-  ASSERT_TRUE(CreateProcessChecked(L"Z:\\bin\\ln", Concat(L"ln -s ", target, L" ", name),
-                                   {.directory = folder.c_str()}));
-  const std::wstring link = folder + L"\\" + name;
-  while (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
-  ASSERT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 TEST(ConsoleExtension, UnpacksToTheSameBytesAndGoesAgain) {
   const std::wstring extension = Concat(L"C:\\fox\\extensions\\", kExtensionId);
   const std::wstring large = extension + L"\\chrome\\content\\large.bin";
