@@ -80,6 +80,10 @@ Variant BstrToNPVariant(std::wstring_view text) {
   return string;
 }
 
+bool HasInstance(NPP npp) {
+  return npp && npp->pdata;
+}
+
 ObjectRef GetWindowObject(NPP npp) {
   NPObject* window = nullptr;
   if (NPN_GetValue(npp, NPNVWindowNPObject, &window) != NPERR_NO_ERROR) return {};
@@ -98,7 +102,7 @@ std::optional<Variant> ReadProperty(NPP npp, NPObject* object, const char* name)
 
 std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name) {
   const auto document = ReadProperty(npp, GetWindowObject(npp).get(), "document");
-  if (!document) return std::nullopt;
+  if (!document || !HasInstance(npp)) return std::nullopt;
   return ReadProperty(npp, AsObject(document->get()), name);
 }
 

@@ -65,6 +65,10 @@ std::wstring NPVariantToBstr(const NPVariant& variant);
 // A String in the browser's memory. Throws std::bad_alloc when the browser has none.
 Variant BstrToNPVariant(std::wstring_view text);
 
+// Whether the handle still has the plug-in's instance. The page's script may close the page
+// whenever it runs, and the handle is dead from then on.
+bool HasInstance(NPP npp);
+
 // The page's `window`; null when the browser doesn't give it.
 ObjectRef GetWindowObject(NPP npp);
 
@@ -72,7 +76,7 @@ ObjectRef GetWindowObject(NPP npp);
 std::optional<Variant> ReadProperty(NPP npp, NPObject* object, NPIdentifier name);
 std::optional<Variant> ReadProperty(NPP npp, NPObject* object, const char* name);
 
-// A property of window.document.
+// A property of window.document. Nothing when the page closes as its document is read.
 std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name);
 
 // Where the browser says the page comes from, such as "http://host:8080". Unlike the document's

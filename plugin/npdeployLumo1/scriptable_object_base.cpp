@@ -9,18 +9,26 @@ Base* From(NPObject* object) {
   return static_cast<Base*>(object);
 }
 
+}  // namespace
+
+// A browser may run the page's script after NPP_Destroy, before it frees the page's objects. The
+// handle is dead by then, so an object of that page still lists its members, but each of them
+// fails without calling the browser.
+template <typename Member>
+bool Base::Serve(NPObject* object, Member member) {
+  return Guarded(false, [&] { return HasInstance(From(object)->npp_) && member(*From(object)); });
+}
+
 // Hands the member's result over to the browser. A call that fails leaves the result Void.
 template <typename Member>
-bool Answer(NPVariant* result, Member member) {
+bool Base::Answer(NPObject* object, NPVariant* result, Member member) {
   *result = {};
-  return Guarded(false, [&] {
-    ScriptResult answer = member();
+  return Serve(object, [&](Base& self) {
+    ScriptResult answer = member(self);
     if (answer) *result = answer->release();
     return answer.has_value();
   });
 }
-
-}  // namespace
 
 Base::ScriptablePluginObjectBase(NPP npp)
     : NPObject{}, npp_(npp), windowObject_(npp, GetWindowObject(npp)) {
@@ -41,12 +49,12 @@ bool Base::NPHasMethod(NPObject* object, NPIdentifier name) {
 
 bool Base::NPInvoke(NPObject* object, NPIdentifier name, const NPVariant* arguments, uint32_t count,
                     NPVariant* result) {
-  return Answer(result, [&] { return From(object)->Invoke(name, {arguments, count}); });
+  return Answer(object, result, [&](Base& self) { return self.Invoke(name, {arguments, count}); });
 }
 
 bool Base::NPInvokeDefault(NPObject* object, const NPVariant* arguments, uint32_t count,
                            NPVariant* result) {
-  return Answer(result, [&] { return From(object)->InvokeDefault({arguments, count}); });
+  return Answer(object, result, [&](Base& self) { return self.InvokeDefault({arguments, count}); });
 }
 
 bool Base::NPHasProperty(NPObject* object, NPIdentifier name) {
@@ -54,16 +62,16 @@ bool Base::NPHasProperty(NPObject* object, NPIdentifier name) {
 }
 
 bool Base::NPGetProperty(NPObject* object, NPIdentifier name, NPVariant* result) {
-  return Answer(result, [&] { return From(object)->GetProperty(name); });
+  return Answer(object, result, [&](Base& self) { return self.GetProperty(name); });
 }
 
 bool Base::NPSetProperty(NPObject* object, NPIdentifier name, const NPVariant* value) {
-  return Guarded(false,
-                 [&] { return From(object)->SetProperty(name, value ? *value : NPVariant{}); });
+  return Serve(object,
+               [&](Base& self) { return self.SetProperty(name, value ? *value : NPVariant{}); });
 }
 
 bool Base::NPRemoveProperty(NPObject* object, NPIdentifier name) {
-  return Guarded(false, [&] { return From(object)->RemoveProperty(name); });
+  return Serve(object, [&](Base& self) { return self.RemoveProperty(name); });
 }
 
 }  // namespace lumo

@@ -74,6 +74,12 @@ class ScriptablePluginObjectBase : public NPObject {
   static bool NPSetProperty(NPObject* object, NPIdentifier name, const NPVariant* value);
   static bool NPRemoveProperty(NPObject* object, NPIdentifier name);
 
+  // Run a member for the browser: Answer with its result, Serve without.
+  template <typename Member>
+  static bool Serve(NPObject* object, Member member);
+  template <typename Member>
+  static bool Answer(NPObject* object, NPVariant* result, Member member);
+
   const NPP npp_;
   const PageReference windowObject_;
   PagePermissions permissions_;

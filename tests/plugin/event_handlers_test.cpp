@@ -57,10 +57,9 @@ TEST_F(EventHandlers, MayBeThePlugInsOwnObjects) {
 TEST_F(EventHandlers, AreNotKeptOnceTheInstanceHasGone) {
   Page page(browser_);
   browser_.plugin().destroy(page.npp(), nullptr);
-  ExpectResults(page, {{"Deploy.onStop = element.onError = Deploy;"
-                        " element.onStop = function () { console.log('late stop'); };"
-                        " [Deploy.onStop, element.onError, element.onStop]",
-                        "[null, null, null]"}});
+  ExpectResults(page, {{"Deploy.onStop = element.onError = Deploy", kCallFails},
+                       {"element.onStop = function () { console.log('late stop'); }", kCallFails},
+                       {"element.onStop", kCallFails}});
   EXPECT_THAT(page.console(), testing::IsEmpty());
 }
 

@@ -93,8 +93,13 @@ TEST(StartingInstance, MayBeClosedByItsPage) {
   PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
   browser::Browser browser;
   ASSERT_EQ(browser.Load(PluginPath()), "");
-  for (const char* prologue : {"Object.defineProperty(document, 'URL', {get: window.close})",
-                               "Object.defineProperty(window, 'Deploy', {set: window.close})"}) {
+  for (const char* prologue :
+       {"Object.defineProperty(document, 'URL', {get: window.close})",
+        "var d = document; Object.defineProperty(window, 'document',"
+        " {get: function () { window.close(); return d; }})",
+        "Object.defineProperty(window, 'Deploy', {set: window.close})",
+        "Object.defineProperty(window, 'Deploy', {set: function (deploy) {"
+        " deploy.onLoad = deploy.onError = deploy; deploy.onStop = window; window.close(); }})"}) {
     EXPECT_FALSE(Page(browser, {.prologue = prologue}).IsOpen());
   }
   EXPECT_THAT(browser.host().violations(), testing::IsEmpty());

@@ -97,6 +97,11 @@ TEST(StandInBrowser, CatchesEachMistake) {
          s.page->Close();
          s.Window();
        }},
+      {"NPN_CreateObject for a destroyed instance",
+       [](Scene& s) {
+         s.browser.host().EndInstance(s.npp);
+         s.npn.createobject(s.npp, &s.objectClass);
+       }},
       {"NPN_PluginThreadAsyncCall for a destroyed instance",
        [](Scene& s) {
          s.page->Close();

@@ -1,7 +1,19 @@
 #include "tools/browser/browser.h"
 
+#include <utility>
+
 namespace lumo::browser {
 namespace {
+
+// The one browser, and the plug-in's own NPP_Destroy, which it calls through its own.
+Browser* g_browser = nullptr;
+decltype(NPPluginFuncs::destroy) g_pluginDestroy = nullptr;
+
+NPError DestroyInstance(NPP npp, NPSavedData** saved) {
+  const NPError error = g_pluginDestroy(npp, saved);
+  g_browser->host().EndInstance(npp);
+  return error;
+}
 
 // How often to look at a condition that no call or message announces, such as a file's existence.
 constexpr DWORD kPollMilliseconds = 10;
@@ -36,6 +48,9 @@ std::string Browser::Load(const std::wstring& path) {
   if (const NPError error = initialize(&host_.functions())) {
     return "NP_Initialize failed with error " + std::to_string(error);
   }
+  // A real browser frees the handle as NPP_Destroy returns, whenever it frees the page's objects.
+  g_browser = this;
+  g_pluginDestroy = std::exchange(plugin_.destroy, DestroyInstance);
   library_ = std::move(library);
   return {};
 }

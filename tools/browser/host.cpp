@@ -205,6 +205,13 @@ const std::vector<std::string>& Host::Navigations(NPP npp) const {
   return instances_.at(npp).navigations;
 }
 
+void Host::EndInstance(NPP npp) {
+  const std::lock_guard lock(mutex_);
+  if (const auto instance = instances_.find(npp); instance != instances_.end()) {
+    instance->second.open = false;
+  }
+}
+
 void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReferences) {
   {
     const std::lock_guard lock(mutex_);
