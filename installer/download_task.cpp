@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "installer/installer_trust.h"
+#include "installer/manifest_file.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/scope_exit.h"
@@ -258,6 +259,8 @@ DownloadResult DownloadTask::ReadBody(HINTERNET http, HANDLE file, DWORD status)
     done += size;
     listener_.onProgress(request_, static_cast<uint32_t>(done), length ? length : kAssumedLength);
     if (isCancelled()) return kCancelled;
+    // Nobody can cancel a manifest, and a server may send one for ever.
+    if (!IsInstaller() && done >= kManifestBytesKept) return kDownloaded;
     // WinInet may report a connection that broke off as the body's end.
     if (size == 0) return done < declared ? kFailed : kDownloaded;
   }

@@ -9,8 +9,6 @@
 namespace lumo {
 namespace {
 
-constexpr size_t kMaxManifestBytes = 16384;
-
 // In text mode, so that a line's end counts as one byte.
 ManifestText ReadManifest(const std::wstring& path) {
   const Stream file(_wfopen(path.c_str(), L"r"));

@@ -79,7 +79,7 @@ TEST(DownloadRequest, TakesItsAddressApart) {
 }
 
 TEST_F(Download, ReplacesTheFileOrAddsAPartialAnswerToIt) {
-  const std::string body(100'000, 'x');
+  const std::string body(30'000, 'x');  // all of it within what a manifest keeps
   server_.Route("/endless", [&](const Exchange& exchange) {
     EXPECT_THAT(exchange.head(), testing::HasSubstr("User-Agent: deployHelper\r\n"));
     exchange.SendHead(200, std::nullopt);
@@ -87,7 +87,7 @@ TEST_F(Download, ReplacesTheFileOrAddsAPartialAnswerToIt) {
   });
   EXPECT_EQ(Fetch(server_.Url("/endless")), kDownloaded);
   EXPECT_EQ(ReadFileBytes(kTarget), body);
-  EXPECT_EQ(listener_.progress, std::pair(100'000u, 15'000'000u));
+  EXPECT_EQ(listener_.progress, std::pair(30'000u, 15'000'000u));
 
   EXPECT_EQ(Fetch(Answering({200})), kDownloaded);
   EXPECT_EQ(Fetch(Answering({206})), kDownloaded);
@@ -274,6 +274,25 @@ TEST_F(Download, FollowsRedirectsOnlySoFarAndOnlyToTheWeb) {
     EXPECT_EQ(Fetch(url), result) << ToNarrow(url, Encoding::kUtf8);
     EXPECT_THAT(server_.TakeRequests(), SizeIs(requests)) << ToNarrow(url, Encoding::kUtf8);
   }
+}
+
+// A manifest has no dialog to cancel it, and only its start is ever read.
+TEST_F(Download, TakesNoMoreOfAManifestThanItsSelectionReads) {
+  server_.Route("/endless", [](const Exchange& exchange) {
+    exchange.SendHead(200, std::nullopt);
+    const std::string piece(64 * 1024, 'x');
+    for (int sent = 0; sent < 1024 && exchange.Send(piece); ++sent) {
+    }
+  });
+  EXPECT_EQ(Fetch(server_.Url("/endless")), kDownloaded);
+  const auto kept = ReadFileBytes(kTarget);
+  ASSERT_TRUE(kept);
+  EXPECT_GT(kept->size(), 2 * 16385u);  // in text mode, a line's end may take two bytes
+  EXPECT_LT(kept->size(), 64 * 1024u);
+
+  // An installer is read to its end, as long as it may be.
+  EXPECT_EQ(Fetch(server_.Url("/endless"), DownloadKind::kRuntime), kFailed);  // not a program
+  EXPECT_EQ(ReadFileBytes(kTarget).value_or("").size(), 1024 * 64 * 1024u);
 }
 
 TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
