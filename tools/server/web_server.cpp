@@ -40,16 +40,33 @@ uint16_t Listen(const Socket& socket) {
   return ntohs(address.sin_port);
 }
 
+// Whether the socket has something to read, or has been closed, before the time is up.
+bool AwaitReadable(SOCKET socket, std::chrono::microseconds left) {
+  if (left.count() <= 0) return false;
+  fd_set sockets;
+  FD_ZERO(&sockets);
+  FD_SET(socket, &sockets);
+  timeval wait{static_cast<long>(left.count() / 1'000'000),
+               static_cast<long>(left.count() % 1'000'000)};
+  return select(0, &sockets, nullptr, nullptr, &wait) == 1;
+}
+
 }  // namespace
 
 void Exchange::SendHead(int status, std::optional<size_t> contentLength,
                         std::string_view headers) const {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\n";
   if (contentLength) head += "Content-Length: " + std::to_string(*contentLength) + "\r\n";
-  Send(head.append(headers) + "\r\n");
+  SendBytes(head.append(headers) + "\r\n");
+  declaredLength_ = contentLength;
 }
 
 bool Exchange::Send(std::string_view bytes) const {
+  bodySent_ += bytes.size();
+  return SendBytes(bytes);
+}
+
+bool Exchange::SendBytes(std::string_view bytes) const {
   while (!bytes.empty()) {
     const int sent = send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
     if (sent <= 0) return false;
@@ -72,13 +89,7 @@ bool Exchange::AwaitHangUp(std::chrono::milliseconds bound) const {
   for (const auto end = steady_clock::now() + bound;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::microseconds>(end - steady_clock::now());
-    if (left.count() <= 0) return false;
-    fd_set sockets;
-    FD_ZERO(&sockets);
-    FD_SET(socket_, &sockets);
-    timeval wait{static_cast<long>(left.count() / 1'000'000),
-                 static_cast<long>(left.count() % 1'000'000)};
-    if (select(0, &sockets, nullptr, nullptr, &wait) != 1) return false;
+    if (!AwaitReadable(socket_, left)) return false;
     char piece[4096];
     if (recv(socket_, piece, sizeof piece, 0) <= 0) return true;
   }
@@ -126,24 +137,40 @@ std::vector<std::string> WebServer::TakeRequests() {
   return std::exchange(requests_, {});
 }
 
+// Every answer says that the connection closes after it. Even so, a client may send its next
+// request on the same connection as soon as it has read a whole answer: WinInet does when it
+// answers a challenge. So the next request is awaited for a moment, unless the answer was cut.
 void WebServer::Answer(SOCKET client) {
-  std::string head;
+  constexpr std::chrono::seconds kNextRequestWait{2};
+  for (std::string head; ReadHead(client, head); head.clear()) {
+    const Exchange exchange(client, head);
+    Dispatch(exchange);
+    if (!exchange.IsWhole() || !AwaitReadable(client, kNextRequestWait)) return;
+  }
+}
+
+bool WebServer::ReadHead(SOCKET client, std::string& head) {
   while (head.find("\r\n\r\n") == std::string::npos) {
     char piece[4096];
     const int size = recv(client, piece, sizeof piece, 0);
-    if (size <= 0) return;
+    if (size <= 0) return false;
     head.append(piece, static_cast<size_t>(size));
   }
+  return true;
+}
+
+void WebServer::Dispatch(const Exchange& exchange) {
+  const std::string& head = exchange.head();
   const size_t start = head.find(' ') + 1;
   const std::string path = head.substr(start, head.find(' ', start) - start);
 
-  Handler handler = [](const Exchange& exchange) { exchange.Reply(404); };
+  Handler handler = [](const Exchange& unknown) { unknown.Reply(404); };
   {
     const std::lock_guard lock(mutex_);
     requests_.push_back(path);
     if (const auto route = routes_.find(path); route != routes_.end()) handler = route->second;
   }
-  handler(Exchange(client, head));
+  handler(exchange);
 }
 
 // Wine starts a Linux program when it is given one.

@@ -38,9 +38,16 @@ class Exchange {
   // True when the client closes the connection within that long. What it sends meanwhile is lost.
   bool AwaitHangUp(std::chrono::milliseconds bound) const;
 
+  // Whether the answer was sent with a length, and just so many bytes of body after it.
+  bool IsWhole() const { return declaredLength_ == bodySent_; }
+
  private:
+  bool SendBytes(std::string_view bytes) const;
+
   SOCKET socket_;
   std::string head_;
+  mutable std::optional<size_t> declaredLength_;
+  mutable size_t bodySent_ = 0;
 };
 
 // A stand-in for the vendor's download service, on loopback. Each request has a thread of its own.
@@ -66,6 +73,8 @@ class WebServer {
 
  private:
   void Answer(SOCKET client);
+  static bool ReadHead(SOCKET client, std::string& head);
+  void Dispatch(const Exchange& exchange);
   void StartTlsFront();
 
   Socket listener_;
