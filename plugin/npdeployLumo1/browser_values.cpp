@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/encoding.h"
+#include "plugin/npdeployLumo1/live_instances.h"
 
 namespace lumo {
 
@@ -78,10 +79,6 @@ Variant BstrToNPVariant(std::wstring_view text) {
   Variant string;
   *string.put() = {NPVariantType::kString, {.stringValue = {characters, length}}};
   return string;
-}
-
-bool HasInstance(NPP npp) {
-  return npp && npp->pdata;
 }
 
 ObjectRef GetWindowObject(NPP npp) {

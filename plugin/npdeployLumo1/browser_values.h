@@ -65,10 +65,6 @@ std::wstring NPVariantToBstr(const NPVariant& variant);
 // A String in the browser's memory. Throws std::bad_alloc when the browser has none.
 Variant BstrToNPVariant(std::wstring_view text);
 
-// Whether the handle still has the plug-in's instance. The page's script may close the page
-// whenever it runs, and the handle is dead from then on.
-bool HasInstance(NPP npp);
-
 // The page's `window`; null when the browser doesn't give it.
 ObjectRef GetWindowObject(NPP npp);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/npapi/scripting.h"
+#include "plugin/npdeployLumo1/live_instances.h"
 #include "plugin/npdeployLumo1/page_link.h"
 #include "plugin/npdeployLumo1/page_reference.h"
 
@@ -25,11 +26,15 @@ class PageContext {
   const PagePermissions& permissions() const { return permissions_; }
 
  protected:
-  explicit PageContext(NPP npp) : npp_(npp) { npp_->pdata = this; }
+  explicit PageContext(NPP npp) : npp_(npp) {
+    npp_->pdata = this;
+    NoteInstanceBegins(npp_);
+  }
   // By now the page's onStop has run. From here on, nothing more is kept for the page.
   ~PageContext() {
     PageLink::CloseAll(npp_);
     npp_->pdata = nullptr;
+    NoteInstanceEnds(npp_);
     PageReference::ReleaseAll(npp_);
   }
 

@@ -3,11 +3,14 @@
 #include <map>
 #include <utility>
 
-#include "plugin/npdeployLumo1/page_context.h"
+#include "plugin/npdeployLumo1/live_instances.h"
+#include "plugin/npdeployLumo1/scriptable_object_base.h"
 
 namespace lumo {
 
-// One reference, on the books of its page until it is given back.
+// One reference, on the books of its holder's page until it is given back. A reference to one of
+// our objects of another instance, such as another element of the same page, is on that
+// instance's books too, since the browser frees the object when that instance ends.
 class PageReference::Slot {
  public:
   Slot(NPP npp, ObjectRef object);
@@ -23,29 +26,28 @@ class PageReference::Slot {
   ObjectRef Withdraw();
 
  private:
-  const NPP npp_;
   ObjectRef object_;
+  std::multimap<NPP, Slot*>::iterator entries_[2];
+  size_t entryCount_ = 0;
 };
 
-PageReference::Slot::Slot(NPP npp, ObjectRef object) : npp_(npp), object_(std::move(object)) {
-  books.emplace(npp_, this);
+PageReference::Slot::Slot(NPP npp, ObjectRef object) : object_(std::move(object)) {
+  entries_[entryCount_++] = books.emplace(npp, this);
+  const NPP owner = ScriptablePluginObjectBase::InstanceOf(object_.get());
+  if (owner && owner != npp) entries_[entryCount_++] = books.emplace(owner, this);
 }
 
 ObjectRef PageReference::Slot::Withdraw() {
-  const auto [first, last] = books.equal_range(npp_);
-  for (auto entry = first; entry != last; ++entry) {
-    if (entry->second == this) {
-      books.erase(entry);
-      break;
-    }
-  }
+  for (; entryCount_ > 0; --entryCount_) books.erase(entries_[entryCount_ - 1]);
   return std::move(object_);
 }
 
 PageReference::PageReference() = default;
 
 PageReference::PageReference(NPP npp, ObjectRef object) {
-  if (object && PageContext::Of(npp)) slot_ = std::make_unique<Slot>(npp, std::move(object));
+  const NPP owner = ScriptablePluginObjectBase::InstanceOf(object.get());
+  const bool kept = object && HasInstance(npp) && (!owner || HasInstance(owner));
+  if (kept) slot_ = std::make_unique<Slot>(npp, std::move(object));
 }
 
 PageReference::PageReference(PageReference&& other) noexcept = default;

@@ -10,11 +10,12 @@ namespace lumo {
 // install's owner or callback, the page's window. When a page closes, the browser frees the page's
 // objects, ours and its own, whatever their counts and in any order. So all such references are
 // given back as the page's instance ends, while every object is still sound, and one that is taken
-// after that is not kept. For the browser's thread only.
+// after that is not kept. One to an object of ours goes back when that object's instance ends too.
+// For the browser's thread only.
 class PageReference {
  public:
   PageReference();
-  // Takes the reference over. When the page has no instance, it is given back at once.
+  // Takes the reference over. When either instance has ended, it is given back at once.
   PageReference(NPP npp, ObjectRef object);
   PageReference(PageReference&& other) noexcept;
   PageReference& operator=(PageReference&& other) noexcept;

@@ -1,5 +1,7 @@
 #include "plugin/npdeployLumo1/scriptable_object_base.h"
 
+#include "plugin/npdeployLumo1/live_instances.h"
+
 namespace lumo {
 namespace {
 

@@ -25,6 +25,12 @@ class ScriptablePluginObjectBase : public NPObject {
   ScriptablePluginObjectBase& operator=(const ScriptablePluginObjectBase&) = delete;
   virtual ~ScriptablePluginObjectBase() = default;
 
+  // The instance of one of our objects; null for any other object.
+  static NPP InstanceOf(const NPObject* object) {
+    const bool ours = object && object->_class && object->_class->deallocate == NPDeallocate;
+    return ours ? static_cast<const ScriptablePluginObjectBase*>(object)->npp_ : nullptr;
+  }
+
  protected:
   explicit ScriptablePluginObjectBase(NPP npp);
 

@@ -53,6 +53,31 @@ TEST_F(EventHandlers, MayBeThePlugInsOwnObjects) {
   }
 }
 
+// Two elements of one page are two instances, and the browser frees each one's objects as it ends.
+TEST_F(EventHandlers, MayBeTheObjectsOfAnotherElement) {
+  const NPNetscapeFuncs& npn = browser_.host().functions();
+  const auto elementOf = [&](const Page& page) {
+    NPObject* element = nullptr;
+    EXPECT_EQ(browser_.plugin().getvalue(page.npp(), NPPVpluginScriptableNPObject, &element),
+              NPERR_NO_ERROR);
+    return element;
+  };
+  for (const bool firstEndsFirst : {true, false}) {
+    Page first(browser_), second(browser_);
+    NPObject* const firstElement = elementOf(first);
+    NPObject* const secondElement = elementOf(second);
+    // Each is a handler of the other, as the page would make them with firstElement.onError = ...
+    for (const auto& [holder, handler] :
+         {std::pair(firstElement, secondElement), std::pair(secondElement, firstElement)}) {
+      NPVariant value{.type = NPVariantType::kObject, .value = {.objectValue = handler}};
+      EXPECT_TRUE(holder->_class->setProperty(holder, npn.getstringidentifier("onError"), &value));
+    }
+    npn.releaseobject(firstElement);
+    npn.releaseobject(secondElement);
+    (firstEndsFirst ? first : second).Close();
+  }
+}
+
 // A browser may still run the page's script before it frees the objects.
 TEST_F(EventHandlers, AreNotKeptOnceTheInstanceHasGone) {
   Page page(browser_);

@@ -339,8 +339,10 @@ TEST_F(ExpirationPrompt, APageThatIsClosedDuringTheQuestionIsLeftAlone) {
     ClearDeploymentStores();
     SetToolkitAnswer(answer);
     const NPP npp = browser_.host().OpenInstance();
+    void* ended = nullptr;
     DuringTheQuestion([&] {
       browser_.plugin().destroy(npp, nullptr);
+      ended = npp->pdata;
       browser_.host().CloseInstance(npp, [] {});
       SetToolkitAnswer(L"301");
       EXPECT_EQ(Visit(), "runs") << "another page, opened meanwhile";
@@ -348,7 +350,7 @@ TEST_F(ExpirationPrompt, APageThatIsClosedDuringTheQuestionIsLeftAlone) {
     EXPECT_EQ(browser_.plugin().newp(nullptr, npp, 1, 0, nullptr, nullptr, nullptr),
               NPERR_NO_ERROR);
     EXPECT_EQ(TakeToolkitCalls(), L"22");
-    EXPECT_EQ(npp->pdata, nullptr);
+    EXPECT_EQ(npp->pdata, ended) << "an instance for the ended page";
     EXPECT_THAT(browser_.host().Navigations(npp), IsEmpty());
     EXPECT_NE(PendingAnswer(), L"");
   }

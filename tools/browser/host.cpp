@@ -207,9 +207,16 @@ const std::vector<std::string>& Host::Navigations(NPP npp) const {
 
 void Host::EndInstance(NPP npp) {
   const std::lock_guard lock(mutex_);
-  if (const auto instance = instances_.find(npp); instance != instances_.end()) {
-    instance->second.open = false;
-  }
+  const auto instance = instances_.find(npp);
+  if (instance == instances_.end()) return;
+  instance->second.open = false;
+  // A browser may free the handle now, so a plug-in that still reads it is made to crash.
+  npp->pdata = reinterpret_cast<void*>(uintptr_t{0xDEADDEADDEADDEAD});
+}
+
+bool Host::HasEnded(NPP npp) const {
+  const std::lock_guard lock(mutex_);
+  return !instances_.at(npp).open;
 }
 
 void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReferences) {

@@ -47,9 +47,10 @@ class Host {
   const std::vector<std::string>& Navigations(NPP npp) const;
 
   // Notes that the plug-in's NPP_Destroy has returned. The handle is then dead to the plug-in,
-  // which may call the browser for it no more, although the page's objects live on until
-  // CloseInstance.
+  // which may neither read it nor call the browser for it any more, although the page's objects
+  // live on until CloseInstance.
   void EndInstance(NPP npp);
+  bool HasEnded(NPP npp) const;
 
   // Discards the instance's queued calls, then frees its objects, the plug-in's and the page's,
   // whatever their counts. From then on the plug-in may release none of them. It spares only the

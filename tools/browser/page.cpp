@@ -38,7 +38,10 @@ bool Page::RunUntil(std::string_view script) {
 
 void Page::Close() {
   if (!std::exchange(open_, false)) return;
-  if (startError_ == NPERR_NO_ERROR) browser_.plugin().destroy(npp_, nullptr);
+  // A test may have ended the instance itself.
+  if (startError_ == NPERR_NO_ERROR && !browser_.host().HasEnded(npp_)) {
+    browser_.plugin().destroy(npp_, nullptr);
+  }
   browser_.host().CloseInstance(npp_, [&] { engine_.DropReferences(); });
 }
 
