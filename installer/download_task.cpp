@@ -182,8 +182,10 @@ bool DownloadTask::Send(HINTERNET http) {
   int otherFailures = 0;
   while (!SendRequest(http)) {
     const DWORD error = GetLastError();
+    // Once cancelled, a download puts no more questions to the user, who is waiting for its end.
+    if (isCancelled()) return false;
     if (error == ERROR_INTERNET_CANNOT_CONNECT) {
-      if (++connectFailures < kMaxAttempts && !isCancelled()) continue;
+      if (++connectFailures < kMaxAttempts) continue;
       Report(DownloadError::kInternet, http, error);
       return false;
     }

@@ -211,7 +211,9 @@ TEST_F(Download, GivesUpOnAServerThatStopsTalking) {
   };
   for (const auto& [sendsPart, cancels, result, requests] : kCases) {
     std::string heard;
-    for (size_t send = 0; !sendsPart && send < requests; ++send) heard += "0:120\\d\\d ";
+    // Once cancelled, the user hears nothing more of the download.
+    for (size_t send = 0; !sendsPart && !cancels && send < requests; ++send)
+      heard += "0:120\\d\\d ";
     heard += "end";
     std::atomic<size_t> hangUps = 0;
     std::vector<std::string> asked;
