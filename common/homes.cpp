@@ -39,7 +39,7 @@ std::optional<std::wstring> GetPluginHomePath(std::wstring_view version, PathFor
 }
 
 bool HasRuntimeFiles(const std::wstring& home) {
-  return PathExists(home + kLauncherFile) && PathExists(home + kVmFile);
+  return IsFullPath(home) && PathExists(home + kLauncherFile) && PathExists(home + kVmFile);
 }
 
 bool IsRuntimeHomeValid(std::wstring_view version) {

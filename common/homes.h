@@ -18,7 +18,7 @@ Result<std::wstring> AsDirectory(Result<std::wstring> value);
 // The home of that plug-in version's runtime; nothing unless it exists on disk.
 std::optional<std::wstring> GetPluginHomePath(std::wstring_view version, PathForm form);
 
-// Whether both the launcher and the VM are below that home.
+// Whether both the launcher and the VM are below that home, which must be a full path.
 bool HasRuntimeFiles(const std::wstring& home);
 
 // Whether the runtime's key names a home that has them.

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "registration/legacy/setup_paths.h"
 #include "registration/legacy/zip_format.h"
@@ -102,7 +103,7 @@ bool ExtractStoredZip(const std::wstring& archivePath, const std::wstring& targe
 
 bool MakeDirsForPath(const std::wstring& target, std::wstring_view entryPath) {
   for (size_t end = 0; end < entryPath.size(); ++end) {
-    if (entryPath[end] != L'/' && entryPath[end] != L'\\') continue;
+    if (!IsPathSeparator(entryPath[end])) continue;
     const std::wstring folder = Concat(target, L"\\", entryPath.substr(0, end));
     if (!RemoveLink(folder)) return false;
     CreateDirectoryW(folder.c_str(), nullptr);

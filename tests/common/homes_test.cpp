@@ -77,6 +77,7 @@ TEST(Homes, ThatAreNotFullPathsAreMissing) {
     PutString(HKEY_LOCAL_MACHINE, browserKey, kInstallDirectory, directory);
     EXPECT_EQ(GetPluginHomePath(L"11.121.0", PathForm::kLong), nullopt) << directory;
     EXPECT_FALSE(IsRuntimeHomeValid(L"1.8.0")) << directory;
+    EXPECT_FALSE(HasRuntimeFiles(directory)) << directory;
     EXPECT_EQ(GetMozillaPluginsDir(MozillaBrowser::kFirefox), nullopt) << directory;
   }
 }
