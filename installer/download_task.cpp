@@ -167,7 +167,7 @@ DownloadTask::PassResult DownloadTask::RunPass(HINTERNET session) {
       IsRedirect(status) ? QueryText(http.get(), HTTP_QUERY_LOCATION) : L"";
   if (!location.empty()) return FollowRedirect(location);
   if (status != HTTP_STATUS_OK && status != HTTP_STATUS_PARTIAL_CONTENT) {
-    return HandleRefusal(http.get(), status);
+    return isCancelled() ? kCancelled : HandleRefusal(http.get(), status);
   }
 
   const DownloadResult result = ReadBody(http.get(), file.get(), status);

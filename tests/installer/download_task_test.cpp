@@ -195,6 +195,19 @@ TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
   EXPECT_THAT(server_.TakeRequests(), SizeIs(1));
 }
 
+// The user who pressed Cancel waits for the end, and is asked nothing more.
+TEST_F(Download, PutsNoRefusalToTheUserOnceCancelled) {
+  for (const int status : {404, 500, 407}) {
+    server_.Route("/refused", [&](const Exchange& exchange) {
+      listener_.CancelDownload();
+      exchange.Reply(status);
+    });
+    EXPECT_EQ(Fetch(server_.Url("/refused"), DownloadKind::kRuntime), kCancelled) << status;
+    EXPECT_EQ(listener_.heard, "end") << status;
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(1)) << status;
+  }
+}
+
 TEST_F(Download, GivesUpOnAServerThatStopsTalking) {
   SWAP_IMPORT(InternetSetOptionW, QuickTimeOuts(1000));
   // A send that times out is reported as WinInet sees it: as a time-out, or as a broken connection.
