@@ -76,6 +76,20 @@ TEST_F(EventHandlers, MayBeTheObjectsOfAnotherElement) {
     npn.releaseobject(secondElement);
     (firstEndsFirst ? first : second).Close();
   }
+
+  // One whose instance has ended is not kept, even while the browser has yet to free it.
+  Page first(browser_), second(browser_);
+  NPObject* const firstElement = elementOf(first);
+  NPObject* const secondElement = elementOf(second);
+  browser_.plugin().destroy(second.npp(), nullptr);
+  const NPIdentifier onError = npn.getstringidentifier("onError");
+  NPVariant value{.type = NPVariantType::kObject, .value = {.objectValue = secondElement}};
+  EXPECT_TRUE(firstElement->_class->setProperty(firstElement, onError, &value));
+  NPVariant held{};
+  EXPECT_TRUE(firstElement->_class->getProperty(firstElement, onError, &held));
+  EXPECT_EQ(held.type, NPVariantType::kNull);
+  npn.releaseobject(firstElement);
+  npn.releaseobject(secondElement);
 }
 
 // A browser may still run the page's script before it frees the objects.
