@@ -44,6 +44,7 @@ bool RemoveDefaultKeys(std::wstring_view compatLabel, bool otherBitness, Registr
 // that the JNLP associations are renewed from, or goes when none is left.
 bool RepointCurrentVersion(const std::wstring& removed) {
   const RegKey versions = RegKey::Open(HKEY_LOCAL_MACHINE, kWebStartsKey, kReadWrite);
+  if (!versions) return IsGone(versions.error());  // without the key, there is nothing to name
   if (versions.ReadSz(kCurrentVersion).value_or(L"") != removed) return true;
   if (const auto newest = GetLatestLumows32or64Home(nullptr)) {
     return versions.WriteString(kCurrentVersion, newest->version) == ERROR_SUCCESS;

@@ -64,6 +64,18 @@ TEST(WebStart, TheCurrentVersionIsOneThatRemains) {
     // Then none remains.
     RegKey::Open(HKEY_LOCAL_MACHINE, kWebStartsKey, kReadWrite).DeleteTree(older.pluginVersion);
   }
+
+  // A "CurrentVersion" that cannot be changed fails the removal.
+  ASSERT_TRUE(RegisterWS(ours.Bin(), kPluginVersion, {}));
+  static const auto open = reinterpret_cast<decltype(&RegOpenKeyExW)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32"), "RegOpenKeyExW")));
+  SWAP_IMPORT(RegOpenKeyExW, [](HKEY root, LPCWSTR path, DWORD options, REGSAM access, PHKEY key) {
+    if (path && path == std::wstring_view(kWebStartsKey) && (access & KEY_SET_VALUE)) {
+      return LSTATUS{ERROR_ACCESS_DENIED};
+    }
+    return open(root, path, options, access, key);
+  });
+  EXPECT_FALSE(UnsetWSCurVersion(kPluginVersion, {}));
 }
 
 TEST(WebStart, IsFoundInEitherViewUnlessItsKeysAreDamaged) {
