@@ -12,6 +12,7 @@
 #include "platform/guard.h"
 #include "platform/scope_exit.h"
 #include "platform/text.h"
+#include "platform/text_buffer.h"
 
 namespace lumo {
 namespace {
@@ -37,17 +38,21 @@ DWORD QueryNumber(HINTERNET http, DWORD header) {
                                                                                         : 0;
 }
 
-// Empty when the answer has no such header.
-std::wstring QueryText(HINTERNET http, DWORD header) {
-  wchar_t text[kUrlCapacity];
-  DWORD size = sizeof text;
-  if (!HttpQueryInfoW(http, header, text, &size, nullptr)) return {};
-  return {text, size / sizeof *text};
+// Empty when the answer has no such header, or one longer than an address may be.
+std::wstring QueryHeader(HINTERNET http, DWORD header) {
+  return QueryText(kUrlCapacity,
+                   [&](wchar_t* text, DWORD capacity) {
+                     DWORD bytes = capacity * DWORD{sizeof *text};
+                     return HttpQueryInfoW(http, header, text, &bytes, nullptr)
+                                ? bytes / DWORD{sizeof *text}
+                                : 0;
+                   })
+      .value_or(L"");
 }
 
 // As the server declared it, in full: a body may be longer than 32 bits can count.
 uint64_t DeclaredLength(HINTERNET http) {
-  return std::wcstoull(QueryText(http, HTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+  return std::wcstoull(QueryHeader(http, HTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
 }
 
 bool IsRedirect(DWORD status) {
@@ -59,12 +64,15 @@ bool IsRedirect(DWORD status) {
 // Where a redirect leads: its location may be relative to the address that was asked. Empty when
 // the two make no address.
 std::wstring Resolve(const std::wstring& base, const std::wstring& location) {
-  wchar_t url[kUrlCapacity];
-  DWORD size = kUrlCapacity;
-  if (!InternetCombineUrlW(base.c_str(), location.c_str(), url, &size, ICU_ENCODE_SPACES_ONLY)) {
-    return {};
-  }
-  return {url, size};
+  return QueryText(kUrlCapacity,
+                   [&](wchar_t* url, DWORD capacity) {
+                     DWORD size = capacity;
+                     return InternetCombineUrlW(base.c_str(), location.c_str(), url, &size,
+                                                ICU_ENCODE_SPACES_ONLY)
+                                ? size
+                                : 0;
+                   })
+      .value_or(L"");
 }
 
 // Each time-out is set on the request itself: one set on the session doesn't reach the requests
@@ -164,7 +172,7 @@ DownloadTask::PassResult DownloadTask::RunPass(HINTERNET session) {
   const DWORD status = Authenticate(http.get());
   // A redirect that names no place to go is an answer like any other.
   const std::wstring location =
-      IsRedirect(status) ? QueryText(http.get(), HTTP_QUERY_LOCATION) : L"";
+      IsRedirect(status) ? QueryHeader(http.get(), HTTP_QUERY_LOCATION) : L"";
   if (!location.empty()) return FollowRedirect(location);
   if (status != HTTP_STATUS_OK && status != HTTP_STATUS_PARTIAL_CONTENT) {
     return isCancelled() ? kCancelled : HandleRefusal(http.get(), status);

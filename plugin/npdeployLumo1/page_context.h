@@ -27,8 +27,8 @@ class PageContext {
 
  protected:
   explicit PageContext(NPP npp) : npp_(npp) {
+    NoteInstanceBegins(npp_);  // first, since it may throw
     npp_->pdata = this;
-    NoteInstanceBegins(npp_);
   }
   // By now the page's onStop has run. From here on, nothing more is kept for the page.
   ~PageContext() {
