@@ -1,5 +1,8 @@
 #include "common/registration_log.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,30 @@ bool LogCode(long long code, std::wstring_view message) {
   return code == 0;
 }
 
+// The installer may run elevated, and the temporary directory is the user's: the name could be
+// another name of any file on the disk, or a link to one. So the log is only ever a plain file of
+// its own, which no one else may write to or swap while it is open.
+Stream OpenLogFile(const std::wstring& path) {
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ,
+                                nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+      info.nNumberOfLinks != 1) {
+    return {};
+  }
+
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_APPEND | _O_TEXT);
+  if (descriptor == -1) return {};
+  [[maybe_unused]] const HANDLE ownedByDescriptor = file.release();
+  Stream stream(_wfdopen(descriptor, L"a+"));
+  if (!stream) _close(descriptor);
+  return stream;
+}
+
 }  // namespace
 
 void EnableDeployRegLog() {
@@ -34,7 +61,7 @@ bool OpenDeployRegLog() {
   if (!IsEnvironmentSet(kSwitch)) return false;
   if (g_log) return true;
   if (const auto directory = TempDirectory()) {
-    g_log.reset(_wfopen((*directory + kFileName).c_str(), L"a+"));
+    g_log = OpenLogFile(*directory + kFileName);
   }
   return static_cast<bool>(g_log);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/desktop_user.h"
 #include "common/known_folders.h"
@@ -17,17 +18,25 @@
 namespace lumo {
 namespace {
 
-// What action(root of the account's registry) gives; nothing when that registry is out of reach.
-std::optional<bool> WithUserHive(Account account, bool (*action)(HKEY root)) {
-  if (account == Account::kInstaller || !IsLocalSystem()) return action(HKEY_CURRENT_USER);
-
+// What the action gives while the thread impersonates the desktop user. Nothing when there is no
+// such user to be.
+template <typename Action>
+std::optional<bool> AsDesktopUser(const Action& action) {
   const UniqueHandle token = GetDesktopUserToken();
   if (!token || !ImpersonateLoggedOnUser(token.get())) return std::nullopt;
   const ScopeExit revert([] { RevertToSelf(); });
-  // HKEY_CURRENT_USER stays that of the process, whomever the thread impersonates.
-  Owned<HKEY, RegCloseKey> root;
-  if (RegOpenCurrentUser(KEY_READ, root.put()) != ERROR_SUCCESS) return std::nullopt;
-  return action(root.get());
+  return action();
+}
+
+// What action(root of the account's registry) gives; nothing when that registry is out of reach.
+std::optional<bool> WithUserHive(Account account, bool (*action)(HKEY root)) {
+  if (account == Account::kInstaller || !IsLocalSystem()) return action(HKEY_CURRENT_USER);
+  return AsDesktopUser([action]() -> std::optional<bool> {
+    // HKEY_CURRENT_USER stays that of the process, whomever the thread impersonates.
+    Owned<HKEY, RegCloseKey> root;
+    if (RegOpenCurrentUser(KEY_READ, root.put()) != ERROR_SUCCESS) return std::nullopt;
+    return action(root.get());
+  });
 }
 
 bool DeleteLumoSoftKey(HKEY root) {
@@ -56,23 +65,36 @@ bool CleanupUserPluginClassKeys() {
 }
 
 bool CleanupUserDeploymentFolders() {
+  std::vector<std::wstring> bases;
   for (const auto findFolder : {GetAppDataPath, GetLocalAppDataLowPath}) {
-    if (const auto folder = findFolder()) RemoveEmptyDeploymentFolders(*folder);
+    if (auto folder = findFolder()) bases.push_back(std::move(*folder));
+  }
+  const auto removeFolders = [&bases] {
+    for (const std::wstring& base : bases) RemoveEmptyDeploymentFolders(base);
+    return true;
+  };
+  // Any process of the user's may put a link below these folders at any moment, even between a
+  // check and a removal. As that user, a removal reaches only what the user could remove anyway.
+  if (IsLocalSystem()) {
+    AsDesktopUser(removeFolders);
+  } else {
+    removeFolders();
   }
   return true;
 }
 
 void RemoveEmptyDeploymentFolders(const std::wstring& base) {
-  constexpr const wchar_t* kFolders[] = {L"\\Talvane\\Lumo\\Deployment", L"\\Talvane\\Lumo",
-                                         L"\\Talvane"};
-  // The user may have put a link in the place of any of them, to a folder that isn't theirs.
-  const auto isLink = [&](const wchar_t* folder) {
-    const DWORD attributes = GetFileAttributesW((base + folder).c_str());
+  const std::wstring folders[] = {base + L"\\Talvane\\Lumo\\Deployment", base + L"\\Talvane\\Lumo",
+                                  base + L"\\Talvane"};
+  // The user may have put a link in the place of any of them, or of the base itself, to a folder
+  // that isn't theirs.
+  const auto isLink = [](const std::wstring& folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
   };
-  if (std::ranges::any_of(kFolders, isLink)) return;
-  if (!PathIsDirectoryEmptyW((base + kFolders[0]).c_str())) return;
-  for (const wchar_t* folder : kFolders) RemoveDirectoryW((base + folder).c_str());
+  if (isLink(base) || std::ranges::any_of(folders, isLink)) return;
+  if (!PathIsDirectoryEmptyW(folders[0].c_str())) return;
+  for (const std::wstring& folder : folders) RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace lumo

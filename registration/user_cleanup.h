@@ -15,11 +15,12 @@ bool CleanupCommonLumoSoftKey(Account account);
 // either cannot be opened.
 bool CleanupUserPluginClassKeys();
 
-// Below both of the user's application-data folders. Always true.
+// Below both of the user's application-data folders. As LocalSystem, the folders are removed as the
+// desktop user, and not at all without one. Always true.
 bool CleanupUserDeploymentFolders();
 
 // Removes the deployment folder if it is empty, and then its two parents if they are. Nothing
-// when any of the three is a link.
+// when the base or any of the three is a link.
 void RemoveEmptyDeploymentFolders(const std::wstring& base);
 
 }  // namespace lumo

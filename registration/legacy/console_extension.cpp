@@ -40,10 +40,11 @@ bool InstallConsoleExtension(const std::wstring& home) {
   return extensions && archive && ExtractStoredZip(*archive, *extensions);
 }
 
-void RemoveConsoleExtension() {
-  if (const auto extensions = GetFirefoxExtensionsDir()) {
-    DeleteDirectoryTree(Concat(*extensions, L"\\", kExtensionId));
-  }
+bool RemoveConsoleExtension() {
+  const auto extensions = GetFirefoxExtensionsDir();
+  if (!extensions) return true;
+  const UniqueHandle held = HoldDirectory(*extensions);
+  return held && DeleteDirectoryTree(Concat(*extensions, L"\\", kExtensionId));
 }
 
 }  // namespace lumo

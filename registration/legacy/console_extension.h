@@ -11,7 +11,9 @@ namespace lumo {
 std::optional<std::wstring> GetFirefoxExtensionsDir();
 
 // False when Firefox or the archive is missing, or an entry of the archive could not be written.
+// Neither uses an extensions directory that is a junction or link.
 bool InstallConsoleExtension(const std::wstring& home);
-void RemoveConsoleExtension();
+// False when the extension of the current Firefox could not all go at once.
+bool RemoveConsoleExtension();
 
 }  // namespace lumo

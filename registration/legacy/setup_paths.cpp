@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/registration_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -34,6 +35,29 @@ bool FileExistsInDir(const std::wstring& folder, std::wstring_view name) {
 bool IsDirectoryPath(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+UniqueHandle HoldDirectory(const std::wstring& path) {
+  // Without FILE_SHARE_DELETE, no one else may open it to rename or remove it.
+  UniqueHandle directory(CreateFileW(
+      path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FILE_ATTRIBUTE_TAG_INFO opened{};
+  if (!directory ||
+      !GetFileInformationByHandleEx(directory.get(), FileAttributeTagInfo, &opened,
+                                    sizeof opened) ||
+      !(opened.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {};
+  }
+  // Not every file system opens the link itself when asked to. Where one opened what the link
+  // points at, the name still shows the link, and the held directory can no longer be swapped.
+  const DWORD named = GetFileAttributesW(path.c_str());
+  if (named == INVALID_FILE_ATTRIBUTES) return {};
+  if ((opened.FileAttributes | named) & FILE_ATTRIBUTE_REPARSE_POINT) {
+    WriteDeployRegLog(L"Not used, since it is a junction or link: " + path);
+    return {};
+  }
+  return directory;
 }
 
 }  // namespace lumo

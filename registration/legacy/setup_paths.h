@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handles.h"
+
 namespace lumo {
 
 // A file with a longer path is neither examined nor deleted.
@@ -24,5 +26,10 @@ bool FileExistsInDir(const std::wstring& folder, std::wstring_view name);
 
 // False for a file and for a missing path.
 bool IsDirectoryPath(const std::wstring& path);
+
+// The directory itself, held so that no one can move or remove it while the handle lives. Nothing
+// for a file or a missing path, nor for a junction or link, which would lead elsewhere: that one is
+// logged.
+UniqueHandle HoldDirectory(const std::wstring& path);
 
 }  // namespace lumo

@@ -78,11 +78,21 @@ bool RemoveLink(const std::wstring& path) {
                                                : DeleteFileW(path.c_str());
 }
 
+// The name may be another name of any file on the drive, and what is written into it would land
+// there. So the name goes first, and the file is made anew. False when the name stays.
+bool RemoveFileName(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLink(path);
+  return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && DeleteFileW(path.c_str());
+}
+
 bool WriteEntry(const std::wstring& target, const ZipEntry& entry, ArchiveReader& archive) {
   const std::wstring path = Concat(target, L"\\", entry.name);
-  if (!RemoveLink(path)) return false;
+  if (!RemoveFileName(path)) return false;
+  // A name that has come back since is not written into either.
   const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   // A name such as LPT1 opens a device, in whichever directory it stands.
   return file && GetFileType(file.get()) == FILE_TYPE_DISK &&
          archive.CopyData(file.get(), entry.dataSize);
@@ -92,7 +102,9 @@ bool WriteEntry(const std::wstring& target, const ZipEntry& entry, ArchiveReader
 
 bool ExtractStoredZip(const std::wstring& archivePath, const std::wstring& target) {
   ArchiveReader archive(archivePath);
-  if (!archive || !IsDirectoryPath(target)) return false;
+  if (!archive) return false;
+  const UniqueHandle held = HoldDirectory(target);
+  if (!held) return false;
 
   while (const auto entry = archive.Next()) {
     if (!MakeDirsForPath(target, entry->name)) return false;

@@ -48,5 +48,38 @@ TEST(RegistrationLog, WritesEachKindOfResult) {
                                                           "d FAIL, error code[-1]", "e FAIL"));
 }
 
+// The temporary folder is the user's: another name for a file there could be any file of theirs
+// or of the machine's, which an installer running elevated must leave alone.
+TEST(RegistrationLog, NeverWritesThroughAnotherNameOfAFile) {
+  PutFile(L"C:\\protected\\config.ini", "setting=1\r\n");
+  PutHardLink(LogPath(), L"C:\\protected\\config.ini");
+  EnableDeployRegLog();
+
+  WriteDeployRegLog(L"planted");
+  EXPECT_FALSE(OpenDeployRegLog());
+  CloseDeployRegLog();
+  EXPECT_EQ(ReadFileBytes(L"C:\\protected\\config.ini"), "setting=1\r\n");
+
+  // Only the second name goes, and the next line opens a log of its own.
+  ASSERT_TRUE(DeleteFileW(LogPath().c_str()));
+  WriteDeployRegLog(L"next");
+  EXPECT_TRUE(OpenDeployRegLog());
+
+  // Others may read it, but no one may write to it or swap it while it is open.
+  const auto tryOpen = [](DWORD access, DWORD sharing) {
+    SetLastError(ERROR_SUCCESS);
+    UniqueHandle file(
+        CreateFileW(LogPath().c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file ? DWORD{ERROR_SUCCESS} : GetLastError();
+  };
+  constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  EXPECT_EQ(tryOpen(GENERIC_READ, kAll), DWORD{ERROR_SUCCESS});
+  EXPECT_EQ(tryOpen(GENERIC_WRITE, kAll), DWORD{ERROR_SHARING_VIOLATION});
+  EXPECT_EQ(tryOpen(DELETE, kAll), DWORD{ERROR_SHARING_VIOLATION});
+
+  EXPECT_THAT(TakeRegistrationLog(), testing::ElementsAre("next"));
+  EXPECT_EQ(ReadFileBytes(L"C:\\protected\\config.ini"), "setting=1\r\n");
+}
+
 }  // namespace
 }  // namespace lumo

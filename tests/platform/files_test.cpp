@@ -38,15 +38,39 @@ TEST(Files, AShortWriteIsAFailure) {
   EXPECT_FALSE(succeeded);
 }
 
-TEST(Paths, AreFullFromADriveOrAServerOnly) {
+// A device is no folder, and a server without a share names none.
+TEST(Paths, AreFullFromADriveOrAServersShareOnly) {
   const std::pair<const wchar_t*, bool> cases[] = {
-      {L"C:\\lre", true},  {L"z:/lre", true},
-      {L"C:", true},       {L"\\\\server\\share", true},
-      {L"//server", true}, {L"\\\\?\\C:\\lre", true},
-      {L"", false},        {L"lre", false},
-      {L"\\lre", false},   {L"/lre", false},
-      {L"C:lre", false},   {L"1:\\lre", false},
-      {L"\\\\", false},    {L"\\\\\\server", false},
+      {L"C:\\lre", true},
+      {L"z:/lre", true},
+      {L"C:", true},
+      {L"\\\\server\\share", true},
+      {L"//server/share/lre", true},
+      {L"\\\\?\\C:\\lre", true},
+      {L"\\\\?\\UNC\\server\\share", true},
+      {L"", false},
+      {L"lre", false},
+      {L"\\lre", false},
+      {L"/lre", false},
+      {L"C:lre", false},
+      {L"1:\\lre", false},
+      {L"\\\\", false},
+      {L"\\\\\\server", false},
+      {L"\\\\server", false},
+      {L"//server", false},
+      {L"\\\\server\\", false},
+      {L"\\\\server\\\\share", false},
+      {L"\\\\.\\pipe\\x", false},
+      {L"\\\\.\\C:\\x", false},
+      {L"//./C:/x", false},
+      {L"\\\\.\\GLOBALROOT\\Device\\HarddiskVolume1", false},
+      {L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1", false},
+      {L"\\\\?\\pipe\\x", false},
+      {L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\lre", false},
+      {L"\\\\?\\C:lre", false},
+      {L"\\\\?\\UNC\\server", false},
+      {L"\\\\?\\", false},
+      {L"\\\\.", false},
   };
   for (const auto& [path, full] : cases) EXPECT_EQ(IsFullPath(path), full) << path;
 }

@@ -22,12 +22,34 @@ void PutFile(const std::wstring& path, std::string_view bytes) {
   standin::WriteNewFile(path, bytes);
 }
 
-void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target) {
-  ASSERT_TRUE(CreateProcessChecked(L"Z:\\bin\\ln", Concat(L"ln -s ", target, L" ", name),
+namespace {
+
+// Has the host's ln make the link in the folder, and waits until Wine shows it.
+void LinkOnHost(const std::wstring& folder, const std::wstring& name, const std::wstring& options,
+                const std::wstring& target) {
+  ASSERT_TRUE(CreateProcessChecked(L"Z:\\bin\\ln", Concat(L"ln ", options, target, L" ", name),
                                    {.directory = folder.c_str()}));
   const std::wstring link = folder + L"\\" + name;
   while (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(10);
-  ASSERT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target) {
+  LinkOnHost(folder, name, L"-s ", target);
+  ASSERT_TRUE(GetFileAttributesW((folder + L"\\" + name).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void PutHardLink(const std::wstring& path, const std::wstring& existing) {
+  ASSERT_EQ(path.substr(0, 3), existing.substr(0, 3)) << "on one drive";
+  const size_t slash = path.rfind(L'\\');
+  const std::wstring folder = path.substr(0, slash);
+  std::wstring fromRoot;
+  for (size_t at = 2; at < folder.size(); at = folder.find(L'\\', at + 1)) fromRoot += L"../";
+  for (const wchar_t character : existing.substr(3)) {
+    fromRoot += character == L'\\' ? L'/' : character;
+  }
+  LinkOnHost(folder, path.substr(slash + 1), L"", fromRoot);
 }
 
 UniqueHandle HoldOpen(const std::wstring& path) {

@@ -22,6 +22,10 @@ void PutFile(const std::wstring& path, std::string_view bytes = {});
 // its host's programs, and shows their links as reparse points.
 void PutLink(const std::wstring& folder, const std::wstring& name, const std::wstring& target);
 
+// A second name, on the same drive, for a file that exists. Wine shows both names as one file with
+// two links.
+void PutHardLink(const std::wstring& path, const std::wstring& existing);
+
 // Keeps the file open, as a running program would, so that it can be neither written nor deleted.
 UniqueHandle HoldOpen(const std::wstring& path);
 

@@ -22,6 +22,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Names = std::vector<std::wstring>;
 
 std::vector<std::wstring> MachineSubkeys(const std::wstring& key) {
   return RegKey::Open(HKEY_LOCAL_MACHINE, key).Subkeys().names;
@@ -231,6 +232,8 @@ TEST(UserCleanup, RemovesNoFolderThroughALink) {
       {L"C:\\one", L"C:\\one", L"Talvane", L"../elsewhere1", L"C:\\elsewhere1\\Lumo\\Deployment"},
       {L"C:\\two", L"C:\\two\\Talvane", L"Lumo", L"../../elsewhere2",
        L"C:\\elsewhere2\\Deployment"},
+      {L"C:\\three\\base", L"C:\\three", L"base", L"../elsewhere3",
+       L"C:\\elsewhere3\\Talvane\\Lumo\\Deployment"},
   };
   for (const auto& [base, linkFolder, link, target, kept] : kCases) {
     PutDirectory(linkFolder);
@@ -240,6 +243,54 @@ TEST(UserCleanup, RemovesNoFolderThroughALink) {
     RemoveEmptyDeploymentFolders(base);
     EXPECT_TRUE(PathExists(kept)) << kept;
   }
+}
+
+// LocalLow is open to any process of the user's, so a link may be swapped in there at any moment.
+// As the desktop user, a removal can reach only what that user could remove anyway. Wine removes
+// as the process, whomever the thread impersonates, so the test looks at whom each removal is for.
+TEST(UserCleanup, LocalSystemRemovesFoldersOnlyAsTheDesktopUser) {
+  const auto system = PretendLocalSystem();
+  static Names calls;
+  static bool canImpersonate = true;
+  static const auto realRemoval = reinterpret_cast<decltype(&RemoveDirectoryW)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "RemoveDirectoryW")));
+  SWAP_IMPORT(ImpersonateLoggedOnUser, [](HANDLE) {
+    if (canImpersonate) calls.push_back(L"impersonate");
+    return BOOL{canImpersonate};
+  });
+  SWAP_IMPORT(RevertToSelf, [] {
+    calls.push_back(L"revert");
+    return TRUE;
+  });
+  SWAP_IMPORT(RemoveDirectoryW, [](LPCWSTR path) {
+    calls.push_back(path);
+    return realRemoval(path);
+  });
+  const std::wstring roaming = GetAppDataPath().value() + L"\\Talvane";
+  const std::wstring low = GetLocalAppDataLowPath().value() + L"\\Talvane";
+  const auto putFolders = [&] {
+    for (const std::wstring& folder : {roaming, low}) PutDirectory(folder + L"\\Lumo\\Deployment");
+  };
+
+  putFolders();
+  EXPECT_TRUE(CleanupUserDeploymentFolders());
+  EXPECT_THAT(calls,
+              ElementsAre(L"impersonate", roaming + L"\\Lumo\\Deployment", roaming + L"\\Lumo",
+                          roaming, low + L"\\Lumo\\Deployment", low + L"\\Lumo", low, L"revert"));
+  EXPECT_FALSE(PathExists(roaming) || PathExists(low));
+
+  // Without a desktop user to be, nothing goes.
+  putFolders();
+  calls.clear();
+  {
+    SWAP_IMPORT(DuplicateTokenEx, [](auto...) { return FALSE; });
+    EXPECT_TRUE(CleanupUserDeploymentFolders());
+  }
+  canImpersonate = false;
+  EXPECT_TRUE(CleanupUserDeploymentFolders());
+  EXPECT_THAT(calls, IsEmpty());
+  EXPECT_TRUE(PathExists(roaming + L"\\Lumo\\Deployment") &&
+              PathExists(low + L"\\Lumo\\Deployment"));
 }
 
 TEST(RuntimeKeys, NameHomesAndVersions) {

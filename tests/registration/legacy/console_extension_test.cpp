@@ -6,6 +6,7 @@
 
 #include "common/file_checks.h"
 #include "common/process.h"
+#include "common/registration_log.h"
 #include "common/registry_names.h"
 #include "platform/files.h"
 #include "platform/text_buffer.h"
@@ -193,6 +194,51 @@ TEST(StoredZip, NeverUnpacksThroughALink) {
       EXPECT_FALSE(PathExists(target + L"\\next"));
     }
   }
+}
+
+// A name that is already there may be another name of any file on the drive, so what the archive
+// holds never goes into it: the name goes, and a new file takes its place.
+TEST(StoredZip, NeverWritesIntoAFileThatIsThere) {
+  PutFile(L"C:\\secret\\system.dll", "system");
+  PutFile(L"C:\\test.zip", Record("kept", "new") + Record("next", "2"));
+  PutDirectory(L"C:\\target");
+  PutHardLink(L"C:\\target\\kept", L"C:\\secret\\system.dll");
+
+  EXPECT_TRUE(ExtractStoredZip(L"C:\\test.zip", L"C:\\target"));
+  EXPECT_EQ(ReadFileBytes(L"C:\\secret\\system.dll"), "system");
+  EXPECT_EQ(ReadFileBytes(L"C:\\target\\kept"), "new");
+  EXPECT_EQ(ReadFileBytes(L"C:\\target\\next"), "2");
+
+  // A name that cannot go stops the unpack.
+  PutHardLink(L"C:\\target\\kept2", L"C:\\secret\\system.dll");
+  PutFile(L"C:\\test.zip", Record("kept2", "new") + Record("next2", "2"));
+  {
+    SWAP_IMPORT(DeleteFileW, [](LPCWSTR) -> BOOL {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    });
+    EXPECT_FALSE(ExtractStoredZip(L"C:\\test.zip", L"C:\\target"));
+  }
+  EXPECT_EQ(ReadFileBytes(L"C:\\secret\\system.dll"), "system");
+  EXPECT_FALSE(PathExists(L"C:\\target\\next2"));
+}
+
+// Whoever may write beside the extensions folder may make it a link to somewhere else.
+TEST(ConsoleExtension, RefusesAnExtensionsFolderThatIsALink) {
+  PutBrowser(kFirefoxKey, L"3.6", L"C:\\fox");
+  PutFile(L"C:\\elsewhere\\{1ACECAFE-0018-0000-0000-ABCDEFFEDCBA}\\precious");
+  PutDirectory(L"C:\\fox");
+  PutLink(L"C:\\fox", L"extensions", L"../elsewhere");
+  PutFile(L"C:\\lre\\lib\\deploy\\ffcon.zip", Record("planted", "x"));
+  EnableDeployRegLog();
+
+  EXPECT_FALSE(InstallConsoleExtension(L"C:\\lre"));
+  EXPECT_FALSE(RemoveConsoleExtension());
+
+  EXPECT_THAT(ListTree(L"C:\\elsewhere"),
+              ElementsAre(Concat(kExtensionId, L"/"), Concat(kExtensionId, L"/precious")));
+  const std::string refusal = "Not used, since it is a junction or link: C:\\fox\\extensions";
+  EXPECT_THAT(TakeRegistrationLog(), ElementsAre(refusal, refusal));
 }
 
 // Each piece of an archive is read as it is written, so the archive needn't fit in memory.

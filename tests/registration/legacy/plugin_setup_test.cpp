@@ -192,6 +192,22 @@ TEST(LegacyBrowsers, AreFoundByTheirKeys) {
   }
 }
 
+// What was checked is what is used: while it is held, no one can move the folder away and put
+// another in its place.
+TEST(LegacyHelpers, AHeldDirectoryStaysWhereItIs) {
+  PutFile(L"C:\\dir\\file");
+  EXPECT_FALSE(HoldDirectory(L"C:\\dir\\file"));
+  EXPECT_FALSE(HoldDirectory(L"C:\\missing"));
+  {
+    const UniqueHandle held = HoldDirectory(L"C:\\dir");
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(MoveFileW(L"C:\\dir", L"C:\\moved"));
+    EXPECT_FALSE(RemoveDirectoryW(L"C:\\dir"));
+    PutFile(L"C:\\dir\\more");
+  }
+  EXPECT_TRUE(MoveFileW(L"C:\\dir", L"C:\\moved"));
+}
+
 TEST(LegacyHelpers, ProbePathsAndRunPrograms) {
   PutFile(L"C:\\dir\\file");
   EXPECT_TRUE(IsDirectoryPath(L"C:\\dir"));
