@@ -18,8 +18,8 @@ if(NOT LUMO_EXPIRY_DATE MATCHES "^(0?[1-9]|1[0-2])/(0?[1-9]|[12][0-9]|3[01])/2[0
   else()
     unset(LUMO_EXPIRY_DATE CACHE)
   endif()
-  message(FATAL_ERROR "LUMO_EXPIRY_DATE is \"${refused}\", which is not month/day/year. Give a day "
-                      "from 2000 on, such as: scripts/build -DLUMO_EXPIRY_DATE=12/31/2030")
+  message(FATAL_ERROR "LUMO_EXPIRY_DATE is \"${refused}\", which is not month/day/year. Give a date "
+                      "such as: scripts/build -DLUMO_EXPIRY_DATE=12/31/2030")
 endif()
 set(LUMO_EXPIRY_DATE_TAKEN "${LUMO_EXPIRY_DATE}" CACHE INTERNAL "The last expiry date that was taken")
 
