@@ -11,12 +11,17 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 # Nothing that we build needs a DLL of the compiler's.
 add_link_options(-static)
 
-# The options of all our own code.
+# What code that includes the toolkit's headers must have, the public one among them.
+add_library(lumo_interface INTERFACE)
+target_compile_definitions(lumo_interface INTERFACE UNICODE _UNICODE)
+
+# The options of all our own code, which a consumer of the toolkit doesn't get.
 add_library(lumo_options INTERFACE)
+target_link_libraries(lumo_options INTERFACE lumo_interface)
 target_include_directories(lumo_options INTERFACE
   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_compile_definitions(lumo_options INTERFACE
-  UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 _GLIBCXX_ASSERTIONS)
+  NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 _GLIBCXX_ASSERTIONS)
 target_compile_options(lumo_options INTERFACE
   "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wshadow;-Wconversion;-Werror>")
 target_link_options(lumo_options INTERFACE

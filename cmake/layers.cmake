@@ -1,10 +1,12 @@
 # lumo_add_layer(<name> SOURCES <file>... [LINKS <target>...])
-# One folder of shipped code, as the static library lumo::<name>.
+# One folder of shipped code, as the static library lumo::<name>. Its warnings stay its own: what
+# links it gets only lumo_interface.
 function(lumo_add_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
   add_library(lumo_${name} STATIC ${arg_SOURCES})
   add_library(lumo::${name} ALIAS lumo_${name})
-  target_link_libraries(lumo_${name} PUBLIC lumo_options ${arg_LINKS} PRIVATE lumo_release_options)
+  target_link_libraries(lumo_${name}
+    PUBLIC lumo_interface ${arg_LINKS} PRIVATE lumo_options lumo_release_options)
   lumo_lint(lumo_${name})
 endfunction()
 

@@ -64,7 +64,7 @@ void WriteRequestedList() {
 
 bool GetNoDownloadWarning() {
   const RegKey toolkit = RegKey::Open(HKEY_LOCAL_MACHINE, kToolkitKey);
-  return toolkit.ReadAsDword(L"NoDownloadWarning").value_or(0) != 0;
+  return toolkit.ReadDword(L"NoDownloadWarning").value_or(0) != 0;
 }
 
 std::wstring ManifestUrl() {

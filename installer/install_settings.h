@@ -18,7 +18,7 @@ void SetRequestedBundles(std::wstring text);
 // Writes that text, if there is one, into the current runtime's lib\bundles, if it has one.
 void WriteRequestedList();
 
-// Whether an administrator has switched the security baselines off.
+// Whether an administrator has switched the security baselines off, with a REG_DWORD that is not 0.
 bool GetNoDownloadWarning();
 
 // The vendor's manifest, unless an administrator has named another.

@@ -42,12 +42,9 @@ bool ClearAutoUpdateCheckPolicy() {
          ReadUpdatePolicy().error() == ERROR_FILE_NOT_FOUND;
 }
 
+// A setting of another type counts as absent: a "1" written as text would otherwise read as 49.
 int32_t ReadRegistryDword(HKEY root, const std::wstring& subkey, const std::wstring& name) {
-  int32_t number = -1;
-  if (const auto value = RegKey::Open(root, subkey).ReadValue(name, sizeof number)) {
-    value->bytes.copy(reinterpret_cast<char*>(&number), sizeof number);
-  }
-  return number;
+  return static_cast<int32_t>(RegKey::Open(root, subkey).ReadDword(name).value_or(0xFFFFFFFF));
 }
 
 std::optional<std::wstring> ReadRegistryPathValue(const std::wstring& subkey) {

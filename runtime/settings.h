@@ -21,7 +21,7 @@ bool IsAutoUpdateCheckAllowed();
 // Whether that policy is gone afterwards.
 bool ClearAutoUpdateCheckPolicy();
 
-// The value's bytes as a number, whatever its type; -1 when it is missing or longer than four.
+// A REG_DWORD value as a signed number; -1 when it is missing or of another type.
 int32_t ReadRegistryDword(HKEY root, const std::wstring& subkey, const std::wstring& name);
 
 // The "Path" of a key below HKEY_LOCAL_MACHINE, whatever its type: at most 129 characters.

@@ -46,8 +46,12 @@ build() {
   cmake --build --preset default --target "$@"
 }
 
-# Prints the project's C and C++ files, each followed by a NUL.
+# Prints the project's C and C++ files, each followed by a NUL: those that git tracks or would track,
+# so that a build folder of one's own, however named, is left out.
 source_files() {
-  find . \( -path ./build -o -name '.?*' \) -prune -o \
-    \( -name '*.cpp' -o -name '*.c' -o -name '*.h' \) -print0
+  local file
+  git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.c' '*.h' |
+    while IFS= read -r -d '' file; do
+      [[ ! -f $file ]] || printf '%s\0' "$file"
+    done
 }

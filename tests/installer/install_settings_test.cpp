@@ -26,5 +26,19 @@ TEST(InstallSettings, TheRequestedListGoesOnlyIntoAHomeThatIsAFullPath) {
   }
 }
 
+// A "0" written as text once switched the baselines off.
+TEST(InstallSettings, OnlyADwordSwitchesTheBaselinesOff) {
+  EXPECT_FALSE(GetNoDownloadWarning());
+  const std::pair<RegValue, bool> settings[] = {
+      {{REG_DWORD, {1, 0, 0, 0}}, true},   {{REG_DWORD, {0, 0, 0, 0}}, false},
+      {TextValue(REG_SZ, L"0"), false},    {TextValue(REG_SZ, L"1"), false},
+      {{REG_BINARY, {1, 0, 0, 0}}, false},
+  };
+  for (const auto& [value, switchedOff] : settings) {
+    PutValue(HKEY_LOCAL_MACHINE, kToolkitKey, L"NoDownloadWarning", value);
+    EXPECT_EQ(GetNoDownloadWarning(), switchedOff) << value.type;
+  }
+}
+
 }  // namespace
 }  // namespace lumo

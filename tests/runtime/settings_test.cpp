@@ -20,14 +20,13 @@ TEST(Settings, ClearingTheUpdatePolicyFailsOnlyWhenItStays) {
   EXPECT_FALSE(ClearAutoUpdateCheckPolicy());
 }
 
-TEST(Settings, AreReadWhateverTheirTypeIfTheyFit) {
+TEST(Settings, CountADwordOnlyAsADwordAndAPathWhateverItsType) {
   constexpr wchar_t kKey[] = L"SOFTWARE\\Sample";
   EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kKey, L"Number"), -1);
   const std::pair<RegValue, int32_t> numbers[] = {
-      {{REG_BINARY, {1, 0, 0, 0}}, 1},
-      {TextValue(REG_SZ, L"1"), '1'},
-      {TextValue(REG_SZ, L"10"), -1},
-      {{REG_BINARY, ""}, -1},
+      {{REG_DWORD, {1, 0, 0, 0}}, 1}, {{REG_DWORD, {0, 0, 0, 0}}, 0},
+      {{REG_DWORD, {1, 0}}, -1},      {{REG_BINARY, {1, 0, 0, 0}}, -1},
+      {TextValue(REG_SZ, L"1"), -1},  {TextValue(REG_SZ, L"0"), -1},
   };
   for (const auto& [value, number] : numbers) {
     PutValue(HKEY_LOCAL_MACHINE, kKey, L"Number", value);

@@ -1,7 +1,10 @@
 // Runs one page against the built plug-in, on a machine that has no runtime but can download one,
 // and prints what happens. The page stays open for as long as the plug-in holds a callback of its.
 //
-// usage: lumo-demo page.js
+// usage: lumo-demo page.html|page.js
+//
+// An HTML page runs as a browser would run it: its inline scripts in order, then window.onload. A
+// .js file is such a page's one script.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,10 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tools/browser/page.h"
 #include "tools/built_files.h"
+#include "tools/demo/html_page.h"
 #include "tools/installer/elevation_refresh.h"
 #include "tools/runtime/calls.h"
 #include "tools/runtime/layout.h"
@@ -69,17 +74,38 @@ void WatchProgressDialog() {
   Say("plug-in  ", isShown ? "shows the progress dialog" : "closes the progress dialog");
 }
 
+std::vector<demo::PageScript> ScriptsOf(const std::wstring& path, const std::string& text) {
+  const std::wstring extension = ToLowerCase(SplitPath(path).extension);
+  if (extension != L".html" && extension != L".htm") return {{text, 1}};
+  demo::HtmlPage page = demo::ReadHtmlPage(text);
+  if (!page.embedsPlugin) {
+    throw std::runtime_error(
+        "The page has no <embed type=\"application/lumo-deployment-toolkit\">, so no plug-in.");
+  }
+  return std::move(page.scripts);
+}
+
+void Check(const browser::ScriptOutcome& outcome) {
+  if (!outcome.threw) return;
+  const std::string place = outcome.place.empty() ? "" : " at " + outcome.place;
+  throw std::runtime_error("The page's script failed" + place + ": " + outcome.text);
+}
+
 void RunPage(browser::Browser& browser, const std::wstring& path) {
-  const auto script = ReadFileBytes(path);
-  if (!script) throw std::runtime_error("The page cannot be read.");
+  const auto text = ReadFileBytes(path);
+  if (!text) throw std::runtime_error("The page cannot be read.");
+  const std::vector<demo::PageScript> scripts = ScriptsOf(path, *text);
   const PathParts file = SplitPath(path);
+  const std::string fileName = Utf8(file.name + file.extension);
 
   browser::Page page(browser, {.echo = [](const std::string& line) { Say("page     ", line); }});
-  const auto outcome = page.Run(*script, Utf8(file.name + file.extension).c_str());
-  if (outcome.threw) {
-    const std::string place = outcome.place.empty() ? "" : " at " + outcome.place;
-    throw std::runtime_error("The page's script failed" + place + ": " + outcome.text);
+  for (const demo::PageScript& script : scripts) {
+    // Blank lines in front, so that an error names the line of the page.
+    Check(page.Run(std::string(static_cast<size_t>(script.firstLine - 1), '\n') + script.text,
+                   fileName.c_str()));
   }
+  // Under the page's name too, so that an error in the handler names the page's line.
+  Check(page.Run("if (typeof window.onload === 'function') window.onload();", fileName.c_str()));
   browser.RunUntil(
       [&] {
         WatchProgressDialog();
@@ -87,6 +113,11 @@ void RunPage(browser::Browser& browser, const std::wstring& path) {
       },
       std::chrono::seconds::max());
   if (page.hasUncaughtError()) throw std::runtime_error("One of the page's callbacks failed.");
+
+  const auto runtimes = page.Run(
+      "var r = Deploy.rvms, v = []; for (var i = 0; i < r.length; ++i) v.push(r[i].version); "
+      "v.join(', ') || 'none'");
+  if (!runtimes.threw) Say("plug-in  ", "Deploy.rvms now lists " + runtimes.text);
 }
 
 // Each launch leaves its launch file behind.
@@ -131,7 +162,7 @@ void RunDemo(const std::wstring& pagePath) {
 }  // namespace lumo
 
 int wmain(int count, wchar_t** arguments) try {
-  if (count != 2) throw std::runtime_error("usage: lumo-demo page.js");
+  if (count != 2) throw std::runtime_error("usage: lumo-demo page.html|page.js");
   lumo::RunDemo(arguments[1]);
   return EXIT_SUCCESS;
 } catch (const std::exception& failure) {
