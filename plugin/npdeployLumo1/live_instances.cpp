@@ -31,8 +31,9 @@ PageContext* FindInstance(InstanceId id) {
   return found == g_contexts.end() ? nullptr : found->second;
 }
 
+// A context without a number would lend it to every object that has none.
 void NoteInstanceBegins(InstanceId id, PageContext& page) {
-  g_contexts.emplace(id, &page);
+  if (id != kNoInstance) g_contexts.emplace(id, &page);
 }
 
 void NoteInstanceEnds(InstanceId id) {

@@ -219,9 +219,10 @@ NPError Host::Destroy(NPP npp, const std::function<NPError()>& destroy) {
   const InstanceKey key = instance->key;
   ++instance->destroying;
   const NPError error = destroy();
-  if (--instances_.at(key).destroying > 0) return error;
-  EndInstance(npp);
-  for (const auto& action : std::exchange(instances_.at(key).afterDestroy, {})) action();
+  Instance& destroyed = instances_.at(key);
+  if (--destroyed.destroying > 0) return error;
+  if (destroyed.open) End(destroyed);
+  for (const auto& action : std::exchange(destroyed.afterDestroy, {})) action();
   return error;
 }
 
@@ -343,6 +344,7 @@ Host::Instance* Host::FindOpen(NPP npp) {
 // A browser may free the handle now, so a plug-in that still reads it is made to crash, and the
 // next instance may get it.
 void Host::End(Instance& instance) {
+  const std::lock_guard lock(mutex_);
   instance.open = false;
   instance.npp->pdata = reinterpret_cast<void*>(uintptr_t{0xDEADDEADDEADDEAD});
   endedHandles_.push_back(instance.npp);
