@@ -24,8 +24,15 @@ NPError ForInstance(NPP npp, Body body) {
 NPError NPP_New(NPMIMEType, NPP npp, uint16_t, int16_t, char**, char**, NPSavedData*) {
   return ForInstance(npp, [&] {
     npp->pdata = nullptr;
-    BeginInstance(npp);
-    if (CheckExpirationOnNewInstance(npp)) PluginInstance::Create(npp);
+    const InstanceId instance = BeginInstance(npp);
+    try {
+      if (CheckExpirationOnNewInstance(npp)) PluginInstance::Create(npp);
+    } catch (...) {
+      // The browser doesn't end a handle whose NPP_New failed. Another instance may have it by
+      // now, if the page closed meanwhile.
+      if (CurrentInstance(npp) == instance) EndInstance(npp);
+      throw;
+    }
     return NPERR_NO_ERROR;
   });
 }
