@@ -104,38 +104,39 @@ TEST_F(EventHandlers, AnotherElementIsKeptWhollyOrNotAtAll) {
   const NPNetscapeFuncs& npn = browser_.host().functions();
   const NPIdentifier onError = npn.getstringidentifier("onError");
 
-  int failures = 0;
-  for (int start = 0; failures == start; ++start) {
-    for (const bool firstEndsFirst : {true, false}) {
-      allowance = INT_MAX;
-      Page first(browser_), second(browser_);
-      NPObject* firstElement = nullptr;
-      NPObject* secondElement = nullptr;
-      browser_.plugin().getvalue(first.npp(), NPPVpluginScriptableNPObject, &firstElement);
-      browser_.plugin().getvalue(second.npp(), NPPVpluginScriptableNPObject, &secondElement);
-      NPVariant value{.type = NPVariantType::kObject, .value = {.objectValue = secondElement}};
-      allowance = start;
-      const bool kept = firstElement->_class->setProperty(firstElement, onError, &value);
-      allowance = INT_MAX;
-      failures += !kept && firstEndsFirst;
+  // Gives the first element the second as its onError, with memory for so many blocks.
+  const auto book = [&](int blocks, bool firstEndsFirst) {
+    allowance = INT_MAX;
+    Page first(browser_), second(browser_);
+    NPObject* firstElement = nullptr;
+    NPObject* secondElement = nullptr;
+    browser_.plugin().getvalue(first.npp(), NPPVpluginScriptableNPObject, &firstElement);
+    browser_.plugin().getvalue(second.npp(), NPPVpluginScriptableNPObject, &secondElement);
+    NPVariant value{.type = NPVariantType::kObject, .value = {.objectValue = secondElement}};
+    allowance = blocks;
+    const bool kept = firstElement->_class->setProperty(firstElement, onError, &value);
+    allowance = INT_MAX;
 
-      NPVariant held{};
-      EXPECT_TRUE(firstElement->_class->getProperty(firstElement, onError, &held));
-      EXPECT_EQ(held.type, kept ? NPVariantType::kObject : NPVariantType::kNull) << start;
-      npn.releasevariantvalue(&held);
-      npn.releaseobject(firstElement);
-      npn.releaseobject(secondElement);
-      // The one that ends first takes its books along.
-      (firstEndsFirst ? first : second).Close();
-    }
-  }
-  EXPECT_GT(failures, 0);
+    NPVariant held{};
+    EXPECT_TRUE(firstElement->_class->getProperty(firstElement, onError, &held));
+    EXPECT_EQ(held.type, kept ? NPVariantType::kObject : NPVariantType::kNull) << blocks;
+    npn.releasevariantvalue(&held);
+    npn.releaseobject(firstElement);
+    npn.releaseobject(secondElement);
+    // The one that ends first takes its books along.
+    (firstEndsFirst ? first : second).Close();
+    return kept;
+  };
+
+  int blocks = 0;
+  for (; !book(blocks, true); ++blocks) book(blocks, false);
+  EXPECT_GT(blocks, 0);
 }
 
 // A nested NPP_Destroy for an instance that is ending already does nothing.
 TEST_F(EventHandlers, SurviveTheBrowserEndingTheElementAgainAsItStops) {
   std::vector<NPError> nested;
-  NPP npp = Page(browser_).npp();  // which the next page gets
+  const NPP npp = Page(browser_).npp();  // which the next page gets
   Page page(browser_, {.echo = [&](const std::string&) {
               nested.push_back(browser_.plugin().destroy(npp, nullptr));
             }});

@@ -263,7 +263,7 @@ TEST_F(DomainCheck, AnObjectMadeBeforeTheVerdictGoesByIt) {
     ASSERT_EQ(page.npp(), npp);
     EXPECT_EQ(answeredEarly, false);
     ExpectResults(page, {{"element.getLumoGXEnabled()", gated},
-                         {"element.isAutoUpdateEnabled()", gated == kCallFails ? kCallFails : "1"},
+                         {"element.isAutoUpdateEnabled()", gated},
                          {"Deploy.getLumoGXEnabled()", gated},
                          {"element.version", "'11.121.0'"}});
   }
