@@ -5,7 +5,6 @@
 #include <new>
 
 #include "platform/encoding.h"
-#include "plugin/npdeployLumo1/live_instances.h"
 
 namespace lumo {
 
@@ -97,9 +96,9 @@ std::optional<Variant> ReadProperty(NPP npp, NPObject* object, const char* name)
   return ReadProperty(npp, object, NPN_GetStringIdentifier(name));
 }
 
-std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name) {
+std::optional<Variant> ReadDocumentProperty(NPP npp, InstanceId instance, const char* name) {
   const auto document = ReadProperty(npp, GetWindowObject(npp).get(), "document");
-  if (!document || !HasInstance(npp)) return std::nullopt;
+  if (!document || !HasInstance(instance)) return std::nullopt;
   return ReadProperty(npp, AsObject(document->get()), name);
 }
 

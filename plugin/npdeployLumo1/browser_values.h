@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 #include "platform/npapi/scripting.h"
 #include "plugin/npdeployLumo1/browser_functions.h"
+#include "plugin/npdeployLumo1/live_instances.h"
 
 namespace lumo {
 
@@ -72,8 +73,9 @@ ObjectRef GetWindowObject(NPP npp);
 std::optional<Variant> ReadProperty(NPP npp, NPObject* object, NPIdentifier name);
 std::optional<Variant> ReadProperty(NPP npp, NPObject* object, const char* name);
 
-// A property of window.document. Nothing when the page closes as its document is read.
-std::optional<Variant> ReadDocumentProperty(NPP npp, const char* name);
+// A property of window.document, for the instance behind the handle. Nothing when the page closes
+// as its document is read.
+std::optional<Variant> ReadDocumentProperty(NPP npp, InstanceId instance, const char* name);
 
 // Where the browser says the page comes from, such as "http://host:8080". Unlike the document's
 // properties, the page cannot change it. Nothing when the browser cannot tell, as an older one.

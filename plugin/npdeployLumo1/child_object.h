@@ -9,8 +9,8 @@ class ChildObject {
  public:
   // The object, which is made if there is none yet. Null when the browser cannot make one.
   template <typename Object>
-  NPObject* GetOrCreate(NPP npp) {
-    if (!object_.get()) object_ = PageReference(npp, Object::Create(npp));
+  NPObject* GetOrCreate(NPP npp, InstanceId holder) {
+    if (!object_.get()) object_ = PageReference(holder, Object::Create(npp));
     return get();
   }
 

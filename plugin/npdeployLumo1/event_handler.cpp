@@ -2,9 +2,9 @@
 
 namespace lumo {
 
-bool ScriptEventHandler::Set(NPP npp, NPObject* handler) {
+bool ScriptEventHandler::Set(InstanceId holder, NPObject* handler) {
   if (handler == handler_.get()) return false;
-  handler_ = PageReference(npp, Retain(handler));
+  handler_ = PageReference(holder, Retain(handler));
   return handler_.get() != nullptr;
 }
 

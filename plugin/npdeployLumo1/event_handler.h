@@ -18,7 +18,7 @@ class ScriptEventHandler {
   Variant GetValue() const { return Variant::Object(handler_.get()); }
 
   // True when this gives it a function that it didn't hold before. Null clears it.
-  bool Set(NPP npp, NPObject* handler);
+  bool Set(InstanceId holder, NPObject* handler);
   void Clear() { handler_ = {}; }
 
   // Without a function, the call succeeds with Null.

@@ -24,14 +24,26 @@ NPError ForInstance(NPP npp, Body body) {
 NPError NPP_New(NPMIMEType, NPP npp, uint16_t, int16_t, char**, char**, NPSavedData*) {
   return ForInstance(npp, [&] {
     npp->pdata = nullptr;
-    if (CheckExpirationOnNewInstance(npp)) PluginInstance::Create(npp);
+    const InstanceId instance = BeginInstance(npp);
+    try {
+      if (CheckExpirationOnNewInstance(npp)) PluginInstance::Create(npp);
+    } catch (...) {
+      // The browser doesn't end a handle whose NPP_New failed. Another instance may have it by
+      // now, if the page closed meanwhile.
+      if (CurrentInstance(npp) == instance) EndInstance(npp);
+      throw;
+    }
     return NPERR_NO_ERROR;
   });
 }
 
+// The instance ends from the moment that this begins. Its onStop may close the page, and a
+// browser may then end the element again, inside this: that call finds nothing left to end.
 NPError NPP_Destroy(NPP npp, NPSavedData**) {
   return ForInstance(npp, [&] {
-    AbandonNewInstance(npp);
+    const InstanceId ending = EndInstance(npp);
+    if (ending == kNoInstance) return NPERR_NO_ERROR;
+    AbandonNewInstance(ending);
     if (const std::unique_ptr<PluginInstance> instance{PluginInstance::Of(npp)}) instance->Shut();
     return NPERR_NO_ERROR;
   });

@@ -91,7 +91,7 @@ ScriptResult ScriptablePluginObject::LaunchApp(Arguments arguments) {
 
 std::wstring ScriptablePluginObject::GetDocumentURL() const {
   for (const char* name : {"URL", "documentURI"}) {
-    const auto address = ReadDocumentProperty(npp(), name);
+    const auto address = ReadDocumentProperty(npp(), instance(), name);
     if (!address) break;
     if (IsString(address->get())) return NPVariantToBstr(address->get());
   }

@@ -1,24 +1,43 @@
 #include "plugin/npdeployLumo1/live_instances.h"
 
-#include <set>
+#include <map>
 
 namespace lumo {
 namespace {
 
-std::set<NPP> g_instances;
+InstanceId g_lastInstance = kNoInstance;
+std::map<NPP, InstanceId> g_handles;
+std::map<InstanceId, PageContext*> g_contexts;
 
 }  // namespace
 
-bool HasInstance(NPP npp) {
-  return g_instances.contains(npp);
+InstanceId BeginInstance(NPP npp) {
+  return g_handles[npp] = ++g_lastInstance;
 }
 
-void NoteInstanceBegins(NPP npp) {
-  g_instances.insert(npp);
+InstanceId CurrentInstance(NPP npp) {
+  const auto found = g_handles.find(npp);
+  return found == g_handles.end() ? kNoInstance : found->second;
 }
 
-void NoteInstanceEnds(NPP npp) {
-  g_instances.erase(npp);
+InstanceId EndInstance(NPP npp) {
+  const auto found = g_handles.find(npp);
+  if (found == g_handles.end()) return kNoInstance;
+  return g_handles.extract(found).mapped();
+}
+
+PageContext* FindInstance(InstanceId id) {
+  const auto found = g_contexts.find(id);
+  return found == g_contexts.end() ? nullptr : found->second;
+}
+
+// A context without a number would lend it to every object that has none.
+void NoteInstanceBegins(InstanceId id, PageContext& page) {
+  if (id != kNoInstance) g_contexts.emplace(id, &page);
+}
+
+void NoteInstanceEnds(InstanceId id) {
+  g_contexts.erase(id);
 }
 
 }  // namespace lumo

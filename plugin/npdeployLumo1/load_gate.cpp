@@ -20,9 +20,10 @@ namespace {
 using enum ExpirationDecision;
 
 // A page inside NPP_New. The dialog dispatches the browser's messages, so others may start within
-// it, and any of them may be closed.
+// it, and any of them may be closed. The browser may then give the closed one's handle to another.
 struct WaitingPage {
   NPP npp;  // null once it is closed
+  InstanceId instance;
   WaitingPage* outer;
 };
 WaitingPage* g_innermostWaitingPage = nullptr;
@@ -72,7 +73,7 @@ ExpirationDecision AskAndStore() {
 }
 
 bool AskOnBehalfOf(NPP npp) {
-  WaitingPage page{npp, g_innermostWaitingPage};
+  WaitingPage page{npp, CurrentInstance(npp), g_innermostWaitingPage};
   g_innermostWaitingPage = &page;
   const ScopeExit stopWaiting([&] { g_innermostWaitingPage = page.outer; });
 
@@ -107,9 +108,9 @@ bool CheckExpirationOnNewInstance(NPP npp) {
   return stored.decision != kBlock;
 }
 
-void AbandonNewInstance(NPP npp) {
+void AbandonNewInstance(InstanceId instance) {
   for (WaitingPage* page = g_innermostWaitingPage; page; page = page->outer) {
-    if (page->npp == npp) page->npp = nullptr;
+    if (page->instance == instance) page->npp = nullptr;
   }
 }
 

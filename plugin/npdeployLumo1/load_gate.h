@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/npapi/scripting.h"
+#include "plugin/npdeployLumo1/live_instances.h"
 
 namespace lumo {
 
@@ -13,11 +14,12 @@ bool IsLoadAllowed();
 // False when a rule set or a property has switched the next rule off.
 bool IsExpirationCheckEnabled();
 
-// Whether this page gets an instance. An expired build asks its user first, unless an earlier
-// answer still holds. The browser may call the plug-in again while the question is open.
+// Whether the handle, inside NPP_New, gets an instance. An expired build asks its user first,
+// unless an earlier answer still holds. The browser may call the plug-in again while the question
+// is open.
 bool CheckExpirationOnNewInstance(NPP npp);
 
-// For NPP_Destroy: if this page is still waiting for the answer, its handle is not used again.
-void AbandonNewInstance(NPP npp);
+// For NPP_Destroy: if this instance is still waiting for the answer, its handle is not used again.
+void AbandonNewInstance(InstanceId instance);
 
 }  // namespace lumo

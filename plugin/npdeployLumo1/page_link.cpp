@@ -25,25 +25,24 @@ UniqueHandle MakeEvent() {
 
 }  // namespace
 
-PageLink::PageLink(NPP pageHandle)
-    : id_(++g_lastLinkId), cutEvent_(MakeEvent()), pageHandle_(pageHandle) {
+PageLink::PageLink(NPP pageHandle, InstanceId instance)
+    : id_(++g_lastLinkId), instance_(instance), cutEvent_(MakeEvent()), pageHandle_(pageHandle) {
   g_links[id_] = this;
 }
 
 PageLink::Ticket PageLink::Hold(NPObject* owner, NPObject* callback) {
-  const Ticket ticket = nextTicket_++;
   if (pageHandle_) {
-    held_[ticket] = {PageReference(pageHandle_, Retain(owner)),
-                     PageReference(pageHandle_, Retain(callback))};
+    Held held{PageReference(instance_, Retain(owner)), PageReference(instance_, Retain(callback))};
+    held_.emplace(nextTicket_, std::move(held));
   }
-  return ticket;
+  return nextTicket_++;
 }
 
 // Releasing a link's references may destroy objects, and so cut further links.
-void PageLink::CloseAll(NPP pageHandle) {
+void PageLink::CloseAll(InstanceId instance) {
   for (;;) {
     const auto open = std::ranges::find_if(
-        g_links, [&](const auto& entry) { return entry.second->pageHandle_ == pageHandle; });
+        g_links, [&](const auto& entry) { return entry.second->instance_ == instance; });
     if (open == g_links.end()) return;
     open->second->Abandon();
   }

@@ -26,13 +26,15 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
 
   // These are for the browser's thread. The link must be cut there before it is destroyed.
 
-  explicit PageLink(NPP pageHandle);
+  // For the page of a live instance.
+  PageLink(NPP pageHandle, InstanceId instance);
 
-  // Keeps both objects alive until the ticket is returned. The callback may be null.
+  // Keeps both objects alive until the ticket is returned. The callback may be null. When there
+  // is no room for them, neither is kept, and this throws.
   Ticket Hold(NPObject* owner, NPObject* callback);
 
   // Cuts the instance's links while its objects are still sound, and releases what they hold.
-  static void CloseAll(NPP pageHandle);
+  static void CloseAll(InstanceId instance);
   // Cuts the link, and gives back what it still holds.
   void Abandon();
 
@@ -64,13 +66,15 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
 
   const DWORD browserThread_ = GetCurrentThreadId();
   const uintptr_t id_;
+  const InstanceId instance_;
   const UniqueHandle cutEvent_;
 
   // Only the browser's thread uses these.
   Ticket nextTicket_ = 0;
   std::map<Ticket, Held> held_;
 
-  // The plug-in lock guards these. Only the browser's thread changes the handle.
+  // The plug-in lock guards these. Only the browser's thread changes the handle, which is null
+  // once the link is cut.
   NPP pageHandle_;
   std::deque<AsyncCallRecord> queued_;
 };

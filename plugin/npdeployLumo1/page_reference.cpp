@@ -3,38 +3,45 @@
 #include <map>
 #include <utility>
 
-#include "plugin/npdeployLumo1/live_instances.h"
 #include "plugin/npdeployLumo1/scriptable_object_base.h"
 
 namespace lumo {
 
-// One reference, on the books of its holder's page until it is given back. A reference to one of
-// our objects of another instance, such as another element of the same page, is on that
+// One reference, on the books of its holder's instance until it is given back. A reference to one
+// of our objects of another instance, such as another element of the same page, is on that
 // instance's books too, since the browser frees the object when that instance ends.
 class PageReference::Slot {
  public:
-  Slot(NPP npp, ObjectRef object);
+  // Books it under both, or under neither: then the reference goes back, and this throws.
+  Slot(InstanceId holder, ObjectRef object);
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
   ~Slot() { Withdraw(); }
 
-  // Each page's references.
-  static inline std::multimap<NPP, Slot*> books;
+  // Each instance's references.
+  static inline std::multimap<InstanceId, Slot*> books;
 
   NPObject* get() const { return object_.get(); }
   // Takes the reference off the books, for the caller to give back.
   ObjectRef Withdraw();
 
  private:
+  void Book(InstanceId instance) { entries_[entryCount_++] = books.emplace(instance, this); }
+
   ObjectRef object_;
-  std::multimap<NPP, Slot*>::iterator entries_[2];
+  std::multimap<InstanceId, Slot*>::iterator entries_[2];
   size_t entryCount_ = 0;
 };
 
-PageReference::Slot::Slot(NPP npp, ObjectRef object) : object_(std::move(object)) {
-  entries_[entryCount_++] = books.emplace(npp, this);
-  const NPP owner = ScriptablePluginObjectBase::InstanceOf(object_.get());
-  if (owner && owner != npp) entries_[entryCount_++] = books.emplace(owner, this);
+PageReference::Slot::Slot(InstanceId holder, ObjectRef object) : object_(std::move(object)) {
+  const InstanceId owner = ScriptablePluginObjectBase::InstanceOf(object_.get());
+  try {
+    Book(holder);
+    if (owner != kNoInstance && owner != holder) Book(owner);
+  } catch (...) {
+    Withdraw();
+    throw;
+  }
 }
 
 ObjectRef PageReference::Slot::Withdraw() {
@@ -44,10 +51,10 @@ ObjectRef PageReference::Slot::Withdraw() {
 
 PageReference::PageReference() = default;
 
-PageReference::PageReference(NPP npp, ObjectRef object) {
-  const NPP owner = ScriptablePluginObjectBase::InstanceOf(object.get());
-  const bool kept = object && HasInstance(npp) && (!owner || HasInstance(owner));
-  if (kept) slot_ = std::make_unique<Slot>(npp, std::move(object));
+PageReference::PageReference(InstanceId holder, ObjectRef object) {
+  const InstanceId owner = ScriptablePluginObjectBase::InstanceOf(object.get());
+  const bool kept = object && HasInstance(holder) && (owner == kNoInstance || HasInstance(owner));
+  if (kept) slot_ = std::make_unique<Slot>(holder, std::move(object));
 }
 
 PageReference::PageReference(PageReference&& other) noexcept = default;
@@ -59,9 +66,9 @@ NPObject* PageReference::get() const {
 }
 
 // Giving one back may free objects, which then take their own references off the books.
-void PageReference::ReleaseAll(NPP npp) {
+void PageReference::ReleaseAll(InstanceId instance) {
   auto& books = Slot::books;
-  for (auto entry = books.find(npp); entry != books.end(); entry = books.find(npp)) {
+  for (auto entry = books.find(instance); entry != books.end(); entry = books.find(instance)) {
     const ObjectRef released = entry->second->Withdraw();
   }
 }

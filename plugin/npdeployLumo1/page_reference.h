@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "plugin/npdeployLumo1/browser_values.h"
+#include "plugin/npdeployLumo1/live_instances.h"
 
 namespace lumo {
 
@@ -15,8 +16,9 @@ namespace lumo {
 class PageReference {
  public:
   PageReference();
-  // Takes the reference over. When either instance has ended, it is given back at once.
-  PageReference(NPP npp, ObjectRef object);
+  // Takes the reference over for the holder's instance. When either instance has ended, it is
+  // given back at once. When the books have no room for it, it is given back too, and this throws.
+  PageReference(InstanceId holder, ObjectRef object);
   PageReference(PageReference&& other) noexcept;
   PageReference& operator=(PageReference&& other) noexcept;
   ~PageReference();
@@ -24,8 +26,8 @@ class PageReference {
   // Null once the reference has been given back.
   NPObject* get() const;
 
-  // Gives back every reference held for the page.
-  static void ReleaseAll(NPP npp);
+  // Gives back every reference held for the instance.
+  static void ReleaseAll(InstanceId instance);
 
  private:
   class Slot;

@@ -16,24 +16,26 @@ namespace {
 
 // A page can shadow its own document.URL with any address it likes, so that is read only from an
 // older browser, which cannot name the page's origin.
-std::optional<std::wstring> ReadPageAddress(NPP npp) {
+std::optional<std::wstring> ReadPageAddress(NPP npp, InstanceId instance) {
   if (auto origin = ReadDocumentOrigin(npp)) return origin;
-  const auto url = ReadDocumentProperty(npp, "URL");
+  const auto url = ReadDocumentProperty(npp, instance, "URL");
   if (!url || !IsString(url->get())) return std::nullopt;
   return NPVariantToBstr(url->get());
 }
 
 // With the check on, a page that hides its address is refused like any other stranger.
-PagePermissions DecidePermissions(NPP npp) {
-  if (ReadRegistryDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck") != 1) return {};
-  const auto address = ReadPageAddress(npp);
+PagePermissions DecidePermissions(NPP npp, InstanceId instance) {
+  if (ReadRegistryDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck") != 1) {
+    return {.domainCheckEnabled = false, .pageAllowed = true};
+  }
+  const auto address = ReadPageAddress(npp, instance);
   return {.domainCheckEnabled = true, .pageAllowed = address && IsPageUrlAllowed(*address)};
 }
 
-void PublishDeployObject(NPP npp, const ObjectRef& window) {
+void PublishDeployObject(NPP npp, InstanceId instance, const ObjectRef& window) {
   const NPIdentifier name = NPN_GetStringIdentifier("Deploy");
   ChildObject deploy;
-  if (!window || !name || !deploy.GetOrCreate<ScriptablePluginObject>(npp)) return;
+  if (!window || !name || !deploy.GetOrCreate<ScriptablePluginObject>(npp, instance)) return;
   const NPVariant value{NPVariantType::kObject, {.objectValue = deploy.get()}};
   NPN_SetProperty(npp, window.get(), name, &value);
 }
@@ -68,10 +70,11 @@ void PluginInstance::Create(NPP npp) {
     if (lifetime.expired()) std::ignore = instance.release();
   });
 
-  const PagePermissions permissions = DecidePermissions(npp);
+  // The page's script may ask for the element's object meanwhile, which goes by the verdict too.
+  const PagePermissions permissions = DecidePermissions(npp, instance->id());
   if (lifetime.expired()) return;
-  instance->permissions_ = permissions;  // first, because every script object copies them
-  PublishDeployObject(npp, Retain(instance->windowObject_.get()));
+  instance->permissions_ = permissions;
+  PublishDeployObject(npp, instance->id(), Retain(instance->windowObject_.get()));
   std::ignore = instance.release();
 }
 

@@ -17,8 +17,8 @@ namespace {
 constexpr int kPlugin2MinorVersion = 19;
 
 // The cached deploy object, filled afresh; Null when there is no such runtime.
-Variant RuntimeOrNull(NPP npp, ChildObject& cache, FillMode mode) {
-  NPObject* runtime = cache.GetOrCreate<ScriptableDeployObject>(npp);
+Variant RuntimeOrNull(NPP npp, InstanceId holder, ChildObject& cache, FillMode mode) {
+  NPObject* runtime = cache.GetOrCreate<ScriptableDeployObject>(npp, holder);
   if (!runtime || !Fill(npp, runtime, mode)) return Variant::Null();
   const auto version = ReadProperty(npp, runtime, "version");
   const bool exists = version && !NPVariantToBstr(version->get()).empty();
@@ -45,15 +45,15 @@ std::wstring FindGxVersion(Arguments arguments) {
 }  // namespace
 
 ScriptResult ScriptablePluginObject::BrowserRVM() {
-  return RuntimeOrNull(npp(), browserRVMObject_, FillMode::kBrowserRuntime);
+  return RuntimeOrNull(npp(), instance(), browserRVMObject_, FillMode::kBrowserRuntime);
 }
 
 ScriptResult ScriptablePluginObject::RunningRVM() {
-  return RuntimeOrNull(npp(), runningRVMObject_, FillMode::kRunningRuntime);
+  return RuntimeOrNull(npp(), instance(), runningRVMObject_, FillMode::kRunningRuntime);
 }
 
 ScriptResult ScriptablePluginObject::Rvms() {
-  NPObject* list = rvmsList_.GetOrCreate<ScriptableDeployObjectList>(npp());
+  NPObject* list = rvmsList_.GetOrCreate<ScriptableDeployObjectList>(npp(), instance());
   if (!list || !Fill(npp(), list, FillMode::kInstalledRuntimes)) return std::nullopt;
   return Variant::Object(list);
 }

@@ -79,7 +79,7 @@ void ScriptableDeployObjectList::Rebuild() {
   for (const DeployRecord& record : ListInstalledRuntimes()) {
     if (items_.size() == kMaxItems) break;
     ChildObject item;
-    NPObject* object = item.GetOrCreate<ScriptableDeployObject>(npp());
+    NPObject* object = item.GetOrCreate<ScriptableDeployObject>(npp(), instance());
     if (object && Fill(npp(), object, record)) items_.push_back(std::move(item));
   }
 }

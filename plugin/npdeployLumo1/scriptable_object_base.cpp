@@ -1,7 +1,5 @@
 #include "plugin/npdeployLumo1/scriptable_object_base.h"
 
-#include "plugin/npdeployLumo1/live_instances.h"
-
 namespace lumo {
 namespace {
 
@@ -18,7 +16,8 @@ Base* From(NPObject* object) {
 // fails without calling the browser.
 template <typename Member>
 bool Base::Serve(NPObject* object, Member member) {
-  return Guarded(false, [&] { return HasInstance(From(object)->npp_) && member(*From(object)); });
+  return Guarded(false,
+                 [&] { return HasInstance(From(object)->instance_) && member(*From(object)); });
 }
 
 // Hands the member's result over to the browser. A call that fails leaves the result Void.
@@ -32,10 +31,15 @@ bool Base::Answer(NPObject* object, NPVariant* result, Member member) {
   });
 }
 
+// The browser makes one only for a handle that is live.
 Base::ScriptablePluginObjectBase(NPP npp)
-    : NPObject{}, npp_(npp), windowObject_(npp, GetWindowObject(npp)) {
-  if (const PageContext* page = PageContext::Of(npp)) permissions_ = page->permissions();
-}
+    : NPObject{},
+      npp_(npp),
+      instance_([&] {
+        const PageContext* page = PageContext::Of(npp);
+        return page ? page->id() : kNoInstance;
+      }()),
+      windowObject_(instance_, GetWindowObject(npp)) {}
 
 void Base::NPDeallocate(NPObject* object) {
   const std::unique_ptr<Base> owner(From(object));

@@ -25,10 +25,10 @@ class ScriptablePluginObjectBase : public NPObject {
   ScriptablePluginObjectBase& operator=(const ScriptablePluginObjectBase&) = delete;
   virtual ~ScriptablePluginObjectBase() = default;
 
-  // The instance of one of our objects; null for any other object.
-  static NPP InstanceOf(const NPObject* object) {
+  // The instance of one of our objects; none for any other object.
+  static InstanceId InstanceOf(const NPObject* object) {
     const bool ours = object && object->_class && object->_class->deallocate == NPDeallocate;
-    return ours ? static_cast<const ScriptablePluginObjectBase*>(object)->npp_ : nullptr;
+    return ours ? static_cast<const ScriptablePluginObjectBase*>(object)->instance_ : kNoInstance;
   }
 
  protected:
@@ -43,9 +43,14 @@ class ScriptablePluginObjectBase : public NPObject {
   virtual bool SetProperty(NPIdentifier, const NPVariant&) { return false; }
   virtual bool RemoveProperty(NPIdentifier) { return false; }
 
+  // The handle, for calls to the browser while the instance lives.
   NPP npp() const { return npp_; }
+  InstanceId instance() const { return instance_; }
+  // By the instance's verdict as it stands: one made before the check has decided is refused.
   bool Permits(Access access) const {
-    return access == Access::kAnyPage || permissions_.pageAllowed;
+    if (access == Access::kAnyPage) return true;
+    const PageContext* page = FindInstance(instance_);
+    return page && page->permissions().pageAllowed;
   }
 
   // The class table of a derived class. The tables differ only in how they allocate.
@@ -87,8 +92,8 @@ class ScriptablePluginObjectBase : public NPObject {
   static bool Answer(NPObject* object, NPVariant* result, Member member);
 
   const NPP npp_;
+  const InstanceId instance_;
   const PageReference windowObject_;
-  PagePermissions permissions_;
 };
 
 // The body of a class's allocate function: a new object for the browser to own, or null.

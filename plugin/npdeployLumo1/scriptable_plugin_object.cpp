@@ -50,7 +50,7 @@ ScriptablePluginObject::ScriptablePluginObject(NPP npp)
     : ScriptableWithTables(npp, kMethods, kProperties),
       handlers_{ScriptEventHandler("onLoad"), ScriptEventHandler("onStop"),
                 ScriptEventHandler("onError")},
-      link_(std::make_shared<PageLink>(npp)) {}
+      link_(std::make_shared<PageLink>(npp, instance())) {}
 
 void ScriptablePluginObject::FireEvent(PageEvent event) {
   if (event == eventState_) return;
@@ -75,7 +75,7 @@ ScriptResult ScriptablePluginObject::GetProperty(NPIdentifier name) {
 bool ScriptablePluginObject::SetProperty(NPIdentifier name, const NPVariant& value) {
   ScriptEventHandler* handler = FindHandler(name);
   if (!handler) return false;
-  if (handler->Set(npp(), AsObject(value)) && handler == &HandlerOf(eventState_))
+  if (handler->Set(instance(), AsObject(value)) && handler == &HandlerOf(eventState_))
     handler->Fire(npp());
   return true;
 }

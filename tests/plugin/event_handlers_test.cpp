@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <climits>
+
+#include "tests/support/import_swap.h"
 #include "tests/support/page_test.h"
 #include "tools/runtime/layout.h"
 
@@ -90,6 +93,66 @@ TEST_F(EventHandlers, MayBeTheObjectsOfAnotherElement) {
   EXPECT_EQ(held.type, NPVariantType::kNull);
   npn.releaseobject(firstElement);
   npn.releaseobject(secondElement);
+}
+
+// Running out of memory as a handler is booked under both elements leaves nothing behind.
+TEST_F(EventHandlers, AnotherElementIsKeptWhollyOrNotAtAll) {
+  static int allowance;
+  const ImportSwap scarce(
+      browser_.library(), "malloc",
+      +[](size_t size) { return allowance-- > 0 ? malloc(size) : nullptr; });
+  const NPNetscapeFuncs& npn = browser_.host().functions();
+  const NPIdentifier onError = npn.getstringidentifier("onError");
+
+  // Gives the first element the second as its onError, with memory for so many blocks.
+  const auto book = [&](int blocks, bool firstEndsFirst) {
+    allowance = INT_MAX;
+    Page first(browser_), second(browser_);
+    NPObject* firstElement = nullptr;
+    NPObject* secondElement = nullptr;
+    browser_.plugin().getvalue(first.npp(), NPPVpluginScriptableNPObject, &firstElement);
+    browser_.plugin().getvalue(second.npp(), NPPVpluginScriptableNPObject, &secondElement);
+    NPVariant value{.type = NPVariantType::kObject, .value = {.objectValue = secondElement}};
+    allowance = blocks;
+    const bool kept = firstElement->_class->setProperty(firstElement, onError, &value);
+    allowance = INT_MAX;
+
+    NPVariant held{};
+    EXPECT_TRUE(firstElement->_class->getProperty(firstElement, onError, &held));
+    EXPECT_EQ(held.type, kept ? NPVariantType::kObject : NPVariantType::kNull) << blocks;
+    npn.releasevariantvalue(&held);
+    npn.releaseobject(firstElement);
+    npn.releaseobject(secondElement);
+    // The one that ends first takes its books along.
+    (firstEndsFirst ? first : second).Close();
+    return kept;
+  };
+
+  int blocks = 0;
+  for (; !book(blocks, true); ++blocks) book(blocks, false);
+  EXPECT_GT(blocks, 0);
+}
+
+// A nested NPP_Destroy for an instance that is ending already does nothing.
+TEST_F(EventHandlers, SurviveTheBrowserEndingTheElementAgainAsItStops) {
+  std::vector<NPError> nested;
+  const NPP npp = Page(browser_).npp();  // which the next page gets
+  Page page(browser_, {.echo = [&](const std::string&) {
+              nested.push_back(browser_.plugin().destroy(npp, nullptr));
+            }});
+  page.Run("element.onStop = function () { console.log('stopping'); element.onLoad = element; }");
+  EXPECT_EQ(browser_.plugin().destroy(npp, nullptr), NPERR_NO_ERROR);
+  EXPECT_THAT(nested, ElementsAre(NPERR_NO_ERROR));
+  EXPECT_THAT(page.console(), ElementsAre("stopping"));
+  ExpectResults(page, {{"element.version", kCallFails}});
+}
+
+// The browser carries out a close that the page asks for as its element ends, once it has ended.
+TEST_F(EventHandlers, MayCloseThePageAsTheElementStops) {
+  Page page(browser_);
+  page.Run("element.onStop = function () { Deploy.onStop = Deploy; window.close(); }");
+  EXPECT_EQ(browser_.plugin().destroy(page.npp(), nullptr), NPERR_NO_ERROR);
+  EXPECT_FALSE(page.IsOpen());
 }
 
 // A browser may still run the page's script before it frees the objects.

@@ -82,5 +82,23 @@ TEST_F(HostilePage, IsServedNothingOnceTheInstanceHasGone) {
   ExpectResults(page, {{"['rvms' in Deploy, 'version' in item]", "[true, true]"}});
 }
 
+// A browser may give an ended instance's handle to the next one, while the old page still runs.
+TEST_F(HostilePage, IsServedNothingThroughAHandleThatNowHasAnotherInstance) {
+  Page old(browser_);
+  ExpectResults(
+      old, {{"var d = Deploy, e = element; [d.version, e.version]", "['11.121.0', '11.121.0']"}});
+  browser_.plugin().destroy(old.npp(), nullptr);
+  Page next(browser_);
+  ASSERT_EQ(next.npp(), old.npp());
+  for (const char* use : {"d.version", "e.version", "d.rvms", "d.onLoad = function () {}",
+                          "e.onStop = function () {}", "d.onError = Deploy"}) {
+    ExpectResults(old, {{use, kCallFails}});
+  }
+  ExpectResults(
+      next, {{"var d = Deploy; element.onStop = function () {}; Deploy.version", "'11.121.0'"}});
+  old.Close();
+  ExpectResults(next, {{"[d.version, element.onStop !== null]", "['11.121.0', true]"}});
+}
+
 }  // namespace
 }  // namespace lumo

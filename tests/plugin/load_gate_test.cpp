@@ -338,12 +338,13 @@ TEST_F(ExpirationPrompt, APageThatIsClosedDuringTheQuestionIsLeftAlone) {
   for (const wchar_t* answer : {L"100", L"300"}) {
     ClearDeploymentStores();
     SetToolkitAnswer(answer);
-    const NPP npp = browser_.host().OpenInstance();
+    const browser::Host::InstanceKey key = browser_.host().OpenInstance();
+    const NPP npp = browser_.host().HandleOf(key);
     void* ended = nullptr;
     DuringTheQuestion([&] {
       browser_.plugin().destroy(npp, nullptr);
       ended = npp->pdata;
-      browser_.host().CloseInstance(npp, [] {});
+      browser_.host().CloseInstance(key, [] {});
       SetToolkitAnswer(L"301");
       EXPECT_EQ(Visit(), "runs") << "another page, opened meanwhile";
     });
@@ -351,7 +352,7 @@ TEST_F(ExpirationPrompt, APageThatIsClosedDuringTheQuestionIsLeftAlone) {
               NPERR_NO_ERROR);
     EXPECT_EQ(TakeToolkitCalls(), L"22");
     EXPECT_EQ(npp->pdata, ended) << "an instance for the ended page";
-    EXPECT_THAT(browser_.host().Navigations(npp), IsEmpty());
+    EXPECT_THAT(browser_.host().Navigations(key), IsEmpty());
     EXPECT_NE(PendingAnswer(), L"");
   }
 }

@@ -235,6 +235,40 @@ TEST_F(DomainCheck, GoesByTheOriginThatTheBrowserNames) {
   }
 }
 
+// The browser may ask for the element's object while the check reads the page's address. Until
+// the check has decided, the page counts as refused, and then every object goes by its verdict.
+TEST_F(DomainCheck, AnObjectMadeBeforeTheVerdictGoesByIt) {
+  PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
+  PutLocalhostInZone(URLZONE_INTRANET);
+  const NPNetscapeFuncs& npn = browser_.host().functions();
+  for (const auto& [url, gated] : {std::pair("http://www.far.away.example.test/", kCallFails),
+                                   std::pair("http://localhost/page.html", "1")}) {
+    SCOPED_TRACE(url);
+    const NPP npp = Page(browser_).npp();  // which the next page gets
+    std::optional<bool> answeredEarly;
+    const auto askEarly = [&](const std::string&) {
+      NPObject* element = nullptr;
+      browser_.plugin().getvalue(npp, NPPVpluginScriptableNPObject, &element);
+      ASSERT_NE(element, nullptr);
+      NPVariant result{};
+      answeredEarly = element->_class->invoke(element, npn.getstringidentifier("getLumoGXEnabled"),
+                                              nullptr, 0, &result);
+      npn.releasevariantvalue(&result);
+      npn.releaseobject(element);
+    };
+    Page page(browser_, {.url = url,
+                         .prologue = "var url = document.URL; Object.defineProperty(document,"
+                                     " 'URL', {get: function () { console.log(); return url; }})",
+                         .echo = askEarly});
+    ASSERT_EQ(page.npp(), npp);
+    EXPECT_EQ(answeredEarly, false);
+    ExpectResults(page, {{"element.getLumoGXEnabled()", gated},
+                         {"element.isAutoUpdateEnabled()", gated},
+                         {"Deploy.getLumoGXEnabled()", gated},
+                         {"element.version", "'11.121.0'"}});
+  }
+}
+
 TEST_F(DomainCheck, RefusesThePageWhenALibraryIsMissing) {
   PutDword(HKEY_LOCAL_MACHINE, kToolkitKey, L"EnableDomainCheck", 1);
   const ImportSwap missing(

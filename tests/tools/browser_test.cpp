@@ -158,6 +158,28 @@ TEST(StandInBrowser, RunsQueuedCallsUntilTheirPageCloses) {
   EXPECT_THAT(s.Finish(), ElementsAre());
 }
 
+// As a browser may free an ended instance's handle, and give it to the next instance.
+TEST(StandInBrowser, GivesTheNextPageTheHandleThatEndedLast) {
+  Scene s;
+  s.browser.host().EndInstance(s.npp);
+  const Page next(s.browser);
+  EXPECT_EQ(next.npp(), s.npp);
+  EXPECT_EQ(next.npp()->pdata, nullptr);
+  EXPECT_NE(Page(s.browser).npp(), s.npp) << "a handle that is in use";
+  EXPECT_THAT(s.Finish(), ElementsAre());
+}
+
+TEST(StandInBrowser, ClosesAPageThatAsksInsideNPP_DestroyOnceThatHasReturned) {
+  Scene s;
+  s.browser.host().Destroy(s.npp, [&] {
+    s.page->Run("window.close()");
+    EXPECT_TRUE(s.page->IsOpen());
+    return NPERR_NO_ERROR;
+  });
+  EXPECT_FALSE(s.page->IsOpen());
+  EXPECT_THAT(s.Finish(), ElementsAre());
+}
+
 TEST(StandInBrowser, CarriesValuesThereAndBack) {
   Scene s;
   g_scene = &s;

@@ -10,9 +10,7 @@ Browser* g_browser = nullptr;
 decltype(NPPluginFuncs::destroy) g_pluginDestroy = nullptr;
 
 NPError DestroyInstance(NPP npp, NPSavedData** saved) {
-  const NPError error = g_pluginDestroy(npp, saved);
-  g_browser->host().EndInstance(npp);
-  return error;
+  return g_browser->host().Destroy(npp, [&] { return g_pluginDestroy(npp, saved); });
 }
 
 // How often to look at a condition that no call or message announces, such as a file's existence.

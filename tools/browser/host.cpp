@@ -21,13 +21,13 @@ const Host::Identifier& Named(NPIdentifier identifier) {
 struct Host::Calls {
   static NPError GetUrl(NPP npp, const char* url, const char*) {
     if (!g_host->CheckInstance("NPN_GetURL", npp)) return NPERR_GENERIC_ERROR;
-    g_host->instances_.at(npp).navigations.emplace_back(url);
+    g_host->FindOpen(npp)->navigations.emplace_back(url);
     return NPERR_NO_ERROR;
   }
 
   static NPError GetValue(NPP npp, NPNVariable variable, void* value) {
     if (!g_host->CheckInstance("NPN_GetValue", npp)) return NPERR_GENERIC_ERROR;
-    const Instance& instance = g_host->instances_.at(npp);
+    const Instance& instance = *g_host->FindOpen(npp);
     if (variable == NPNVWindowNPObject) {
       *static_cast<NPObject**>(value) = RetainObject(instance.window);
     } else if (variable == NPNVdocumentOrigin && instance.origin) {
@@ -92,7 +92,7 @@ struct Host::Calls {
     NPObject* object = objectClass->allocate(npp, objectClass);
     if (!object) return nullptr;
     *object = {objectClass, 1};
-    g_host->objects_[object] = {npp, true, g_host->nextSerial_++};
+    g_host->objects_[object] = {g_host->FindOpen(npp)->key, true, g_host->nextSerial_++};
     return object;
   }
 
@@ -142,12 +142,12 @@ struct Host::Calls {
 
   static void PluginThreadAsyncCall(NPP npp, void (*function)(void*), void* argument) {
     const std::lock_guard lock(g_host->mutex_);
-    const auto instance = g_host->instances_.find(npp);
-    if (instance == g_host->instances_.end() || !instance->second.open) {
+    const Instance* instance = g_host->FindOpen(npp);
+    if (!instance) {
       g_host->Violation("NPN_PluginThreadAsyncCall for a destroyed instance");
       return;
     }
-    g_host->queue_.push_back({npp, function, argument});
+    g_host->queue_.push_back({instance->key, function, argument});
     SetEvent(g_host->queuedEvent());
   }
 };
@@ -194,43 +194,70 @@ std::vector<std::string> Host::violations() const {
   return violations_;
 }
 
-NPP Host::OpenInstance() {
+Host::InstanceKey Host::OpenInstance() {
   const std::lock_guard lock(mutex_);
-  const NPP npp = &handles_.emplace_back();
-  instances_[npp] = {};
-  return npp;
+  NPP npp = nullptr;
+  if (endedHandles_.empty()) {
+    npp = &handles_.emplace_back();
+  } else {
+    npp = endedHandles_.back();
+    endedHandles_.pop_back();
+    *npp = {};
+  }
+  instances_[nextKey_] = {.key = nextKey_, .npp = npp};
+  return nextKey_++;
 }
 
-const std::vector<std::string>& Host::Navigations(NPP npp) const {
-  return instances_.at(npp).navigations;
+const std::vector<std::string>& Host::Navigations(InstanceKey key) const {
+  return instances_.at(key).navigations;
+}
+
+NPError Host::Destroy(NPP npp, const std::function<NPError()>& destroy) {
+  Instance* instance = FindOpen(npp);
+  if (!instance) return destroy();  // which may well be the plug-in's mistake
+
+  const InstanceKey key = instance->key;
+  ++instance->destroying;
+  const NPError error = destroy();
+  Instance& destroyed = instances_.at(key);
+  if (--destroyed.destroying > 0) return error;
+  if (destroyed.open) End(destroyed);
+  for (const auto& action : std::exchange(destroyed.afterDestroy, {})) action();
+  return error;
+}
+
+void Host::WhenNotDestroying(InstanceKey key, std::function<void()> action) {
+  Instance& instance = instances_.at(key);
+  if (instance.destroying > 0) {
+    instance.afterDestroy.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 void Host::EndInstance(NPP npp) {
   const std::lock_guard lock(mutex_);
-  const auto instance = instances_.find(npp);
-  if (instance == instances_.end()) return;
-  instance->second.open = false;
-  // A browser may free the handle now, so a plug-in that still reads it is made to crash.
-  npp->pdata = reinterpret_cast<void*>(uintptr_t{0xDEADDEADDEADDEAD});
+  if (Instance* instance = FindOpen(npp)) End(*instance);
 }
 
-bool Host::HasEnded(NPP npp) const {
+bool Host::HasEnded(InstanceKey key) const {
   const std::lock_guard lock(mutex_);
-  return !instances_.at(npp).open;
+  return !instances_.at(key).open;
 }
 
-void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReferences) {
+void Host::CloseInstance(InstanceKey key, const std::function<void()>& dropPageReferences) {
   {
     const std::lock_guard lock(mutex_);
-    instances_.at(npp).open = false;
-    std::erase_if(queue_, [&](const QueuedCall& call) { return call.npp == npp; });
+    Instance& instance = instances_.at(key);
+    if (instance.open) End(instance);
+    std::erase_if(queue_, [&](const QueuedCall& call) { return call.instance == key; });
   }
 
   std::map<size_t, NPObject*> inOrder;
   for (const auto& [object, record] : objects_) {
     const bool newestFirst = sweepOrder_ == SweepOrder::kNewestFirst;
     const size_t rank = newestFirst ? nextSerial_ - record.serial : record.serial;
-    if (record.npp == npp && !running_.contains(object)) inOrder[rank] = object;
+    if (record.instance == key && !running_.contains(object)) inOrder[rank] = object;
   }
   for (const auto& [rank, object] : inOrder) {
     const auto record = objects_.find(object);
@@ -254,22 +281,22 @@ void Host::CloseInstance(NPP npp, const std::function<void()>& dropPageReference
   }
 }
 
-void Host::CheckLeftovers(NPP npp) {
-  if (std::erase_if(objects_, [&](const auto& entry) { return entry.second.npp == npp; })) {
+void Host::CheckLeftovers(InstanceKey key) {
+  if (std::erase_if(objects_, [&](const auto& entry) { return entry.second.instance == key; })) {
     Violation("a reference to a page object was left over");
   }
 
   // An allocation belongs to no instance, so it is only overdue when they are all gone.
   const std::lock_guard lock(mutex_);
-  instances_.erase(npp);
+  instances_.erase(key);
   if (instances_.empty() && !std::exchange(allocations_, {}).empty()) {
     Violation("an allocation was left over");
   }
 }
 
-void Host::AddPageObject(NPP npp, NPObject* object) {
+void Host::AddPageObject(InstanceKey key, NPObject* object) {
   object->referenceCount = 1;
-  objects_[object] = {npp, false, nextSerial_++};
+  objects_[object] = {key, false, nextSerial_++};
 }
 
 bool Host::CheckObject(NPObject* object) {
@@ -304,9 +331,23 @@ bool Host::CheckThread(const char* call) {
 
 bool Host::CheckInstance(const char* call, NPP npp) {
   if (!CheckThread(call)) return false;
-  const auto instance = instances_.find(npp);
-  return (instance != instances_.end() && instance->second.open) ||
-         Violation(std::string(call) + " for a destroyed instance");
+  return FindOpen(npp) || Violation(std::string(call) + " for a destroyed instance");
+}
+
+Host::Instance* Host::FindOpen(NPP npp) {
+  const std::lock_guard lock(mutex_);
+  const auto found = std::ranges::find_if(
+      instances_, [&](const auto& entry) { return entry.second.open && entry.second.npp == npp; });
+  return found == instances_.end() ? nullptr : &found->second;
+}
+
+// A browser may free the handle now, so a plug-in that still reads it is made to crash, and the
+// next instance may get it.
+void Host::End(Instance& instance) {
+  const std::lock_guard lock(mutex_);
+  instance.open = false;
+  instance.npp->pdata = reinterpret_cast<void*>(uintptr_t{0xDEADDEADDEADDEAD});
+  endedHandles_.push_back(instance.npp);
 }
 
 void Host::Deallocate(NPObject* object) {

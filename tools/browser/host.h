@@ -37,26 +37,39 @@ class Host {
 
   std::vector<std::string> violations() const;
 
-  NPP OpenInstance();
-  void SetWindowObject(NPP npp, NPObject* window) { instances_.at(npp).window = window; }
+  // The browser's own name for an instance. Unlike its handle, it is never given to another.
+  using InstanceKey = size_t;
+
+  // A new instance. Its handle is the one that ended last, if any has, as a browser may give a
+  // handle that it has freed to the next instance. Otherwise it is one never used before.
+  InstanceKey OpenInstance();
+  NPP HandleOf(InstanceKey key) const { return instances_.at(key).npp; }
+  void SetWindowObject(InstanceKey key, NPObject* window) { instances_.at(key).window = window; }
   // Without one, the browser answers a question for the origin with an error.
-  void SetOrigin(NPP npp, std::optional<std::string> origin) {
-    instances_.at(npp).origin = std::move(origin);
+  void SetOrigin(InstanceKey key, std::optional<std::string> origin) {
+    instances_.at(key).origin = std::move(origin);
   }
   // The addresses to which the plug-in has sent the page.
-  const std::vector<std::string>& Navigations(NPP npp) const;
+  const std::vector<std::string>& Navigations(InstanceKey key) const;
 
-  // Notes that the plug-in's NPP_Destroy has returned. The handle is then dead to the plug-in,
+  // Calls the plug-in's NPP_Destroy for the handle's instance, and ends the instance as the
+  // outermost such call returns.
+  NPError Destroy(NPP npp, const std::function<NPError()>& destroy);
+  // Runs `action` at once or, inside NPP_Destroy for the instance, as that returns. This is how a
+  // browser carries out a close that a page asks for as its element ends.
+  void WhenNotDestroying(InstanceKey key, std::function<void()> action);
+
+  // Ends the handle's instance as its NPP_Destroy returns. The handle is then dead to the plug-in,
   // which may neither read it nor call the browser for it any more, although the page's objects
   // live on until CloseInstance.
   void EndInstance(NPP npp);
-  bool HasEnded(NPP npp) const;
+  bool HasEnded(InstanceKey key) const;
 
   // Discards the instance's queued calls, then frees its objects, the plug-in's and the page's,
   // whatever their counts. From then on the plug-in may release none of them. It spares only the
   // objects that are running a call, since a browser puts off closing a page under one.
   // `dropPageReferences` must give up the references that the page holds.
-  void CloseInstance(NPP npp, const std::function<void()>& dropPageReferences);
+  void CloseInstance(InstanceKey key, const std::function<void()>& dropPageReferences);
 
   // Browsers free them in no particular order. This one begins with the oldest, unless it is told
   // otherwise or the environment variable LUMO_SWEEP_ORDER is "newest-first".
@@ -64,10 +77,10 @@ class Host {
   void SweepIn(SweepOrder order) { sweepOrder_ = order; }
 
   // Notes what the plug-in still holds of a closed instance, once none of its calls is running.
-  void CheckLeftovers(NPP npp);
+  void CheckLeftovers(InstanceKey key);
 
   // Takes a new object of the page's own onto the books, with one reference.
-  void AddPageObject(NPP npp, NPObject* object);
+  void AddPageObject(InstanceKey key, NPObject* object);
   // Whether the object is alive. Asking about one that isn't is a violation.
   bool CheckObject(NPObject* object);
 
@@ -81,13 +94,17 @@ class Host {
   struct Calls;  // the entries of the function table
 
   struct Instance {
+    InstanceKey key;
+    NPP npp;
     bool open = true;
+    int destroying = 0;  // nested calls of NPP_Destroy
+    std::vector<std::function<void()>> afterDestroy = {};
     NPObject* window = nullptr;
-    std::optional<std::string> origin;
-    std::vector<std::string> navigations;
+    std::optional<std::string> origin = std::nullopt;
+    std::vector<std::string> navigations = {};
   };
   struct ObjectRecord {
-    NPP npp;
+    InstanceKey instance;
     bool isPluginObject;
     size_t serial;
   };
@@ -97,7 +114,7 @@ class Host {
     bool freed;
   };
   struct QueuedCall {
-    NPP npp;
+    InstanceKey instance;
     void (*function)(void*);
     void* argument;
   };
@@ -106,6 +123,9 @@ class Host {
   bool Violation(const std::string& description);
   bool CheckThread(const char* call);
   bool CheckInstance(const char* call, NPP npp);
+  // The handle's instance that has not ended. Null when there is none.
+  Instance* FindOpen(NPP npp);
+  void End(Instance& instance);
   void Deallocate(NPObject* object);
 
   const DWORD thread_ = GetCurrentThreadId();
@@ -118,11 +138,13 @@ class Host {
   std::map<NPObject*, Owed> swept_;  // during a sweep
   bool droppingPageReferences_ = false;
   std::multiset<NPObject*> running_;
-  std::deque<NPP_t> handles_;  // never reused, so that a stale handle is always recognised
+  std::deque<NPP_t> handles_;
+  std::vector<NPP> endedHandles_;  // the last to end at the back
   UniqueHandle queuedEvent_;
 
   mutable std::recursive_mutex mutex_;  // guards the rest, which other threads reach
-  std::map<NPP, Instance> instances_;
+  InstanceKey nextKey_ = 0;
+  std::map<InstanceKey, Instance> instances_;
   std::deque<QueuedCall> queue_;
   std::vector<std::string> violations_;
 };

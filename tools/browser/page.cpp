@@ -12,13 +12,14 @@ constexpr uint16_t kEmbedded = 1;
 Page::Page(Browser& browser, PageOptions options)
     : browser_(browser),
       options_(std::move(options)),
-      npp_(browser.host().OpenInstance()),
-      engine_(browser.host(), npp_, options_.url,
+      key_(browser.host().OpenInstance()),
+      npp_(browser.host().HandleOf(key_)),
+      engine_(browser.host(), key_, options_.url,
               {.log = [this](const std::string& line) { Log(line); },
                .uncaught = [this](const std::string& error) { LogUncaught(error); },
-               .close = [this] { Close(); }}) {
-  browser_.host().SetWindowObject(npp_, engine_.window());
-  browser_.host().SetOrigin(npp_, options_.origin);
+               .close = [this] { RequestClose(); }}) {
+  browser_.host().SetWindowObject(key_, engine_.window());
+  browser_.host().SetOrigin(key_, options_.origin);
   if (const ScriptOutcome outcome = Run(options_.prologue); outcome.threw)
     LogUncaught(outcome.text);
 
@@ -29,7 +30,7 @@ Page::Page(Browser& browser, PageOptions options)
 
 Page::~Page() {
   Close();
-  browser_.host().CheckLeftovers(npp_);
+  browser_.host().CheckLeftovers(key_);
 }
 
 bool Page::RunUntil(std::string_view script) {
@@ -39,10 +40,15 @@ bool Page::RunUntil(std::string_view script) {
 void Page::Close() {
   if (!std::exchange(open_, false)) return;
   // A test may have ended the instance itself.
-  if (startError_ == NPERR_NO_ERROR && !browser_.host().HasEnded(npp_)) {
+  if (startError_ == NPERR_NO_ERROR && !browser_.host().HasEnded(key_)) {
     browser_.plugin().destroy(npp_, nullptr);
   }
-  browser_.host().CloseInstance(npp_, [&] { engine_.DropReferences(); });
+  browser_.host().CloseInstance(key_, [&] { engine_.DropReferences(); });
+}
+
+// As browsers do, this puts off a close that the page asks for as the plug-in ends its element.
+void Page::RequestClose() {
+  browser_.host().WhenNotDestroying(key_, [this] { Close(); });
 }
 
 void Page::Log(const std::string& line) {

@@ -42,20 +42,23 @@ class Page {
   bool IsAwaitingCallback() const { return engine_.IsAwaitingCallback(); }
 
   NPP npp() const { return npp_; }
+  browser::Host::InstanceKey key() const { return key_; }
   // What NPP_New answered.
   NPError startError() const { return startError_; }
   // Whether a handler or a callback has thrown. The error is on the console.
   bool hasUncaughtError() const { return hasUncaughtError_; }
   const std::vector<std::string>& console() const { return console_; }
-  const std::vector<std::string>& navigations() const { return browser_.host().Navigations(npp_); }
+  const std::vector<std::string>& navigations() const { return browser_.host().Navigations(key_); }
 
  private:
   void Log(const std::string& line);
   void LogUncaught(const std::string& error);
   void PublishElement();
+  void RequestClose();
 
   Browser& browser_;
   const PageOptions options_;
+  const Host::InstanceKey key_;
   const NPP npp_;
   ScriptEngine engine_;
   NPError startError_ = NPERR_NO_ERROR;

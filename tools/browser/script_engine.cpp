@@ -327,9 +327,10 @@ struct ScriptEngine::Bridge {
   }
 };
 
-ScriptEngine::ScriptEngine(Host& host, NPP npp, const std::string& url, Actions actions)
+ScriptEngine::ScriptEngine(Host& host, Host::InstanceKey instance, const std::string& url,
+                           Actions actions)
     : host_(host),
-      npp_(npp),
+      instance_(instance),
       actions_(std::move(actions)),
       context_(duk_create_heap(nullptr, nullptr, nullptr, this, nullptr)) {
   constexpr duk_function_list_entry kNative[] = {
@@ -463,7 +464,7 @@ NPObject* ScriptEngine::ToObject(int index) {
   PageObject* object =
       &pageObjectStore_.emplace_back(PageObject{{Bridge::PageClass(), 0}, this, value, false});
   pageObjects_[value] = object;
-  host_.AddPageObject(npp_, object);
+  host_.AddPageObject(instance_, object);
   duk_dup(context_, index);
   Pin(object);
   duk_pop(context_);

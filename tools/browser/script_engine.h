@@ -35,7 +35,7 @@ class ScriptEngine {
     std::function<void()> close;
   };
 
-  ScriptEngine(Host& host, NPP npp, const std::string& url, Actions actions);
+  ScriptEngine(Host& host, Host::InstanceKey instance, const std::string& url, Actions actions);
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
   ~ScriptEngine();
@@ -71,7 +71,7 @@ class ScriptEngine {
   void Unpin(const NPObject* owner);
 
   Host& host_;
-  const NPP npp_;
+  const Host::InstanceKey instance_;
   const Actions actions_;
   duk_hthread* context_;
   NPObject* window_ = nullptr;
