@@ -164,6 +164,38 @@ TEST_F(Install, FollowsThePagesTypeGxAndPackages) {
   EXPECT_EQ(Statuses("1.6*"), "[10001, 0]");
 }
 
+// A page may set its packages while a finishing install writes the list. It doesn't wait for the
+// install's disk, and its text is the one that stays.
+TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
+  const standin::Runtime current = standin::Install({.version = L"1.6.0_20"});
+  PutDirectory(current.home + L"\\lib\\bundles");
+  static DWORD pageThread;
+  static std::atomic<bool> writing;
+  static std::latch* resume;
+  pageThread = GetCurrentThreadId();
+  writing = false;
+  resume = &resume_;
+  const ImportSwap slowDisk(
+      browser_.library(), "_wfopen", +[](const wchar_t* path, const wchar_t* mode) {
+        if (GetCurrentThreadId() != pageThread && wcsstr(path, L"requested.list")) {
+          writing = true;
+          resume->wait();
+        }
+        return _wfopen(path, mode);
+      });
+
+  Page page = Open();
+  ExpectResults(page, {{"Deploy.setAdditionalPackages('old')", "1"}});
+  page.Run("Deploy.installLRE('1.8+', hear)");
+  EXPECT_TRUE(browser_.RunUntil([] { return writing.load(); }));
+  ExpectResults(page, {{"Deploy.setAdditionalPackages('new')", "1"}});
+  resume_.count_down();
+  EXPECT_TRUE(page.RunUntil("finished() > 0"));
+  ExpectResults(page, {{"heard", "[10001, 0]"}});
+  EXPECT_EQ(ReadFileBytes(current.home + L"\\lib\\bundles\\requested.list"),
+            std::string("n\0e\0w\0", 6));
+}
+
 TEST_F(Install, EndsEveryFailureWithItsStatusAndMayBeTriedAgain) {
   const std::pair<DWORD, const char*> kExits[] = {
       {1602, "[10001, 21602]"},
