@@ -16,8 +16,8 @@ struct InstallRequest {
   bool reportsToPage = false;  // hears every status, and so needs no message boxes
 };
 
-// Whoever asked for an install. The engine uses it on any thread, so neither clone nor the
-// destructor may block.
+// Whoever asked for an install. The engine uses it on any thread, so neither clone, isAbandoned
+// nor the destructor may block.
 class InstallCallback {
  public:
   virtual ~InstallCallback() = default;
@@ -25,6 +25,9 @@ class InstallCallback {
   // Returns once the status has reached its receiver or has been dropped.
   virtual void notify(InstallStatus status) = 0;
   virtual std::unique_ptr<InstallCallback> clone() const = 0;
+  // True once nobody is left who asked: no status can reach the receiver, and an install that has
+  // not begun is wanted by no one. Never blocks.
+  virtual bool isAbandoned() const = 0;
 
   const InstallRequest& request() const { return request_; }
   bool isSilent() const { return request_.silent; }

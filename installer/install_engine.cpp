@@ -150,6 +150,13 @@ class InstallJob {
   Selection selection_{SelectionResult::kNoEntry};
 };
 
+// One worker: the install for which it was started, and then those that wait their turn.
+void ServeInstalls(const InstallRequest& first) {
+  InstallRegistry& registry = InstallRegistry::instance();
+  InstallThreadProc(first);
+  while (const std::optional<InstallRequest> next = registry.nextTurn()) InstallThreadProc(*next);
+}
+
 }  // namespace
 
 bool StartInstall(std::unique_ptr<InstallCallback> callback) {
@@ -159,7 +166,7 @@ bool StartInstall(std::unique_ptr<InstallCallback> callback) {
   if (!registry.addRequest(std::move(callback), request.versionKey)) return true;
 
   const bool started =
-      Guarded(false, [&] { return StartThread([request] { InstallThreadProc(request); }); });
+      Guarded(false, [&] { return StartThread([request] { ServeInstalls(request); }); });
   if (!started) registry.forget(request.versionKey);
   return started;
 }

@@ -1,4 +1,4 @@
-// From a request to an installed runtime, on one worker thread per version key.
+// From a request to an installed runtime, on a few worker threads that take the versions in turn.
 #pragma once
 
 #include <memory>
@@ -7,8 +7,8 @@
 
 namespace lumo {
 
-// Starts the install, joins it if it is running, or answers at once if it has succeeded before.
-// False when nothing will come of the request.
+// Starts the install, or has it wait its turn; joins it if it is running or waiting; or answers at
+// once if it has succeeded before. False when nothing will come of the request.
 bool StartInstall(std::unique_ptr<InstallCallback> callback);
 
 // The worker: reports progress, installs, and reports and gives the final status.

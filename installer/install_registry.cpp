@@ -9,6 +9,8 @@
 namespace lumo {
 namespace {
 
+using enum InstallStatus;
+
 InstallRegistry g_installRegistry;
 
 }  // namespace
@@ -29,31 +31,62 @@ bool InstallRegistry::addRequest(std::unique_ptr<InstallCallback> callback,
                                  const std::wstring& key) {
   ScopedMutexLock lock(mutex_);
   Install& install = installs_[key];
-  if (install.state == InstallStatus::kInstalled) {
+  if (install.state == kInstalled) {
     lock.unlock();
-    callback->notify(InstallStatus::kInstalled);
+    callback->notify(kInstalled);
     return false;
   }
+
+  // What may run out of memory comes first, so that a key is never left in progress for nobody.
+  const bool starts = install.state != kInProgress;
+  const bool waitsItsTurn = starts && workers_ == kMaxWorkers;
+  if (waitsItsTurn) turns_.push_back(callback->request());
   install.waiting.push_back(std::move(callback));
-  return std::exchange(install.state, InstallStatus::kInProgress) != InstallStatus::kInProgress;
+  install.state = kInProgress;
+  if (!starts || waitsItsTurn) return false;
+  ++workers_;
+  return true;
 }
 
 void InstallRegistry::forget(const std::wstring& key) {
   ScopedMutexLock lock(mutex_);
+  --workers_;
   const auto forgotten = installs_.extract(key);
   lock.unlock();
+}
+
+std::optional<InstallRequest> InstallRegistry::nextTurn() {
+  for (;;) {
+    ScopedMutexLock lock(mutex_);
+    if (turns_.empty()) {
+      --workers_;
+      return std::nullopt;
+    }
+    InstallRequest request = std::move(turns_.front());
+    turns_.pop_front();
+    const auto install = installs_.find(request.versionKey);
+    if (install == installs_.end()) continue;
+    if (!std::ranges::all_of(install->second.waiting, &InstallCallback::isAbandoned)) {
+      return request;
+    }
+    const auto passedOver = installs_.extract(install);
+    lock.unlock();
+  }
 }
 
 void InstallRegistry::setState(const std::wstring& key, InstallStatus status) {
   Callbacks listeners;
   {
     const ScopedMutexLock lock(mutex_);
-    Install& install = installs_[key];
-    install.state = status;
-    if (status == InstallStatus::kInProgress) {
-      for (const auto& callback : install.waiting) listeners.push_back(callback->clone());
+    const auto install = installs_.find(key);
+    if (install == installs_.end()) return;
+    install->second.state = status;
+    if (status == kInProgress) {
+      for (const auto& callback : install->second.waiting) listeners.push_back(callback->clone());
     } else {
-      listeners.swap(install.waiting);
+      listeners.swap(install->second.waiting);
+      // A failure is as good as never having asked: the next request tries again.
+      if (status != kInstalled) installs_.erase(install);
     }
   }
   for (const auto& callback : listeners) Guarded([&] { callback->notify(status); });
@@ -61,7 +94,9 @@ void InstallRegistry::setState(const std::wstring& key, InstallStatus status) {
 
 bool InstallRegistry::allCallersSuppressUI(const std::wstring& key) {
   const ScopedMutexLock lock(mutex_);
-  return std::ranges::all_of(installs_[key].waiting, &InstallCallback::isQuiet);
+  const auto install = installs_.find(key);
+  return install == installs_.end() ||
+         std::ranges::all_of(install->second.waiting, &InstallCallback::isQuiet);
 }
 
 }  // namespace lumo

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,21 +14,30 @@
 
 namespace lumo {
 
-// The state of every version key that was asked for, and who waits to hear of it. Any thread may
-// use it. No callback is notified or destroyed under its lock.
+// The version keys that are being installed or wait their turn, those that this process has
+// installed, and who waits to hear of them. Any thread may use it. No callback is notified or
+// destroyed under its lock.
 class InstallRegistry {
  public:
+  // How many installs run at once, each on a worker thread of its own. The others wait their turn
+  // in the order in which they were asked for, without a thread.
+  static constexpr size_t kMaxWorkers = 4;
+
   static InstallRegistry& instance();
 
   ~InstallRegistry();
 
-  // True when the key needs a worker. Otherwise the callback has joined a running install, or has
-  // been told that this process already installed the key.
+  // True when a worker must be started for the request. Otherwise the callback has joined an
+  // install that runs or waits its turn, or has been told that this process installed the key.
   bool addRequest(std::unique_ptr<InstallCallback> callback, const std::wstring& key);
   // Takes back the request for which no worker could be started.
   void forget(const std::wstring& key);
+  // For a worker that has ended an install: the next one that waits, or none, and then the worker
+  // ends. An install of which nobody would hear is passed over.
+  std::optional<InstallRequest> nextTurn();
 
-  // Tells those who wait. A final status is their last: it destroys them.
+  // Tells those who wait. A final status is their last: it destroys them. Only a success is
+  // remembered, so that later requests for the key are answered at once.
   void setState(const std::wstring& key, InstallStatus status);
 
   bool allCallersSuppressUI(const std::wstring& key);
@@ -41,6 +53,8 @@ class InstallRegistry {
 
   CriticalSection mutex_;
   std::unordered_map<std::wstring, Install> installs_;
+  std::deque<InstallRequest> turns_;
+  size_t workers_ = 0;
 };
 
 }  // namespace lumo

@@ -19,6 +19,7 @@ class Subscription {
   ~Subscription() { link_->Return(ticket_); }
 
   void Notify(InstallStatus status) const { link_->Notify(ticket_, static_cast<uint32_t>(status)); }
+  bool IsAbandoned() const { return link_->IsCut(); }
 
  private:
   const std::shared_ptr<PageLink> link_;
@@ -53,6 +54,9 @@ class ScriptablePluginObject::MozInstallCallback final : public InstallCallback 
   std::unique_ptr<InstallCallback> clone() const override {
     return std::make_unique<MozInstallCallback>(*this);
   }
+
+  // Once its page has gone.
+  bool isAbandoned() const override { return subscription_->IsAbandoned(); }
 
  private:
   std::shared_ptr<const Subscription> subscription_;

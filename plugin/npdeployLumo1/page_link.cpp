@@ -77,6 +77,10 @@ void PageLink::Return(Ticket ticket) noexcept {
   }
 }
 
+bool PageLink::IsCut() const {
+  return WaitForSingleObject(cutEvent_.get(), 0) == WAIT_OBJECT_0;
+}
+
 void PageLink::NotifyOnBrowserThread(Ticket ticket, uint32_t status) {
   const std::lock_guard turn(g_handOverLock);
   const auto done = std::make_shared<UniqueHandle>(MakeEvent());

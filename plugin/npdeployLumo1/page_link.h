@@ -44,6 +44,8 @@ class PageLink : public std::enable_shared_from_this<PageLink> {
   void Notify(Ticket ticket, uint32_t status);
   // Never waits.
   void Return(Ticket ticket) noexcept;
+  // Whether the page has gone. Never waits.
+  bool IsCut() const;
 
  private:
   struct Held {

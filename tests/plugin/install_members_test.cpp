@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <mutex>
+#include <vector>
 
 #include "common/registry_names.h"
+#include "installer/install_registry.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/paths.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/heap_blocks.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 #include "tests/support/page_test.h"
@@ -23,6 +29,7 @@ namespace {
 
 using standin::Exchange;
 using std::chrono_literals::operator""s;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -155,6 +162,38 @@ TEST_F(Install, FollowsThePagesTypeGxAndPackages) {
   EXPECT_EQ(Statuses("1.9.0"), "[10001, 10002]");
   Offer(Entry("1.6.0_20-b02", "/missing"));
   EXPECT_EQ(Statuses("1.6*"), "[10001, 0]");
+}
+
+// A page may set its packages while a finishing install writes the list. It doesn't wait for the
+// install's disk, and its text is the one that stays.
+TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
+  const standin::Runtime current = standin::Install({.version = L"1.6.0_20"});
+  PutDirectory(current.home + L"\\lib\\bundles");
+  static DWORD pageThread;
+  static std::atomic<bool> writing;
+  static std::latch* resume;
+  pageThread = GetCurrentThreadId();
+  writing = false;
+  resume = &resume_;
+  const ImportSwap slowDisk(
+      browser_.library(), "_wfopen", +[](const wchar_t* path, const wchar_t* mode) {
+        if (GetCurrentThreadId() != pageThread && wcsstr(path, L"requested.list")) {
+          writing = true;
+          resume->wait();
+        }
+        return _wfopen(path, mode);
+      });
+
+  Page page = Open();
+  ExpectResults(page, {{"Deploy.setAdditionalPackages('old')", "1"}});
+  page.Run("Deploy.installLRE('1.8+', hear)");
+  EXPECT_TRUE(browser_.RunUntil([] { return writing.load(); }));
+  ExpectResults(page, {{"Deploy.setAdditionalPackages('new')", "1"}});
+  resume_.count_down();
+  EXPECT_TRUE(page.RunUntil("finished() > 0"));
+  ExpectResults(page, {{"heard", "[10001, 0]"}});
+  EXPECT_EQ(ReadFileBytes(current.home + L"\\lib\\bundles\\requested.list"),
+            std::string("n\0e\0w\0", 6));
 }
 
 TEST_F(Install, EndsEveryFailureWithItsStatusAndMayBeTriedAgain) {
@@ -332,6 +371,101 @@ TEST_F(Install, OutlivesTroubleInsideTheEngine) {
   EXPECT_EQ(Statuses(), "[10001, 0]");
 }
 
+// Watches the threads that a library starts while this lives.
+class LibraryThreads {
+ public:
+  explicit LibraryThreads(HMODULE library)
+      : start_(library, "_beginthreadex", Start), end_(library, "FreeLibraryAndExitThread", End) {
+    running_ = most_ = 0;
+    threads_.clear();
+  }
+
+  // The most that ran at once.
+  int most() const { return most_; }
+
+  bool allEnded() const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::all_of(threads_, [](const UniqueHandle& thread) {
+      return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    });
+  }
+
+ private:
+  using Body = unsigned(WINAPI*)(void*);
+
+  static uintptr_t Start(void* security, unsigned stack, Body body, void* argument, unsigned flags,
+                         unsigned* id) {
+    const int now = ++running_;
+    for (int most = most_; now > most && !most_.compare_exchange_weak(most, now);) {
+    }
+    const uintptr_t thread = _beginthreadex(security, stack, body, argument, flags, id);
+    if (!thread) {
+      --running_;
+      return thread;
+    }
+    HANDLE copy = nullptr;
+    DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(thread), GetCurrentProcess(),
+                    &copy, SYNCHRONIZE, FALSE, 0);
+    const std::lock_guard lock(mutex_);
+    threads_.emplace_back(copy);
+    return thread;
+  }
+
+  // The last call that a thread makes in the library's code.
+  [[noreturn]] static void End(HMODULE module, DWORD exitCode) {
+    --running_;
+    FreeLibraryAndExitThread(module, exitCode);
+  }
+
+  static inline std::atomic<int> running_;
+  static inline std::atomic<int> most_;
+  static inline std::mutex mutex_;
+  static inline std::vector<UniqueHandle> threads_;
+  const ImportSwap start_;
+  const ImportSwap end_;
+};
+
+// A page may ask for any number of versions from one loop. A few workers serve them in turn, each
+// request hears its own two statuses, and nothing is kept of the installs that failed.
+TEST_F(Install, ServesTenThousandVersionsWithAFewThreadsAndKeepsNoFailures) {
+  constexpr int kVersions = 10000;
+  // The machine is not one to install on, so that each install ends at once, before a download.
+  PutString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+            L"identifier", L"ia64");
+  const LibraryThreads threads(browser_.library());
+  const HeapBlocks blocks(browser_.library());
+  Page page = Open();
+  page.Run(R"(
+    var told, wrong;
+    function askForAll(round, count) {
+      var accepted = 0;
+      told = 0, wrong = [];
+      for (var i = 0; i < count; ++i) (function (version) {
+        var heard = [];
+        accepted += Deploy.installLRE(version, function (status) {
+          heard.push(status);
+          if (status !== 10001) ++told;
+          if (String(heard) !== '10001' && String(heard) !== '10001,10005')
+            wrong.push(version + ': ' + heard);
+        });
+      })('9.' + round + '.' + i);
+      return accepted;
+    })");
+
+  std::vector<int> blocksAfterRounds;
+  for (int round = 0; round < 3; ++round) {
+    const std::string all = std::to_string(kVersions);
+    ExpectResults(page, {{"askForAll(" + std::to_string(round) + ", " + all + ")", all}});
+    EXPECT_TRUE(browser_.RunUntil([&] { return page.Run("told").text == all; }));
+    EXPECT_TRUE(
+        browser_.RunUntil([&] { return threads.allEnded() && !browser_.host().HasQueuedCalls(); }));
+    ExpectResults(page, {{"wrong", "[]"}});
+    blocksAfterRounds.push_back(blocks.count());
+  }
+  EXPECT_EQ(threads.most(), int{InstallRegistry::kMaxWorkers});
+  EXPECT_THAT(blocksAfterRounds, Each(blocksAfterRounds.front()));
+}
+
 using InstallLifetime = Install;
 
 TEST_F(InstallLifetime, PageClosesBeforeTheFirstStatus) {
@@ -402,25 +536,63 @@ TEST_F(InstallLifetime, CallbackStartsAnotherInstall) {
   AwaitInstallers(2);
 }
 
-TEST_F(InstallLifetime, EightVersionsInstallAtOnceWithJoiners) {
+// Four install at once, and the others wait their turn. A page that has joined one that waits hears
+// it begin.
+TEST_F(InstallLifetime, EightVersionsTakeTurnsWithJoiners) {
+  static_assert(InstallRegistry::kMaxWorkers == 4);
   std::string entries;
   for (char digit = '1'; digit <= '8'; ++digit) entries += Entry(std::string("1.9.") + digit);
   Offer(entries);
   StallInstaller();
   constexpr char kAskForAll[] = "for (var i = 1; i <= 8; ++i) Deploy.installLRE('1.9.' + i, hear)";
+  constexpr char kCount[] =
+      "[0, 10001].map(function (status) {"
+      "  return heard.filter(function (s) { return s === status; }).length; })";
 
   Page first = Open();
   Page joiner = Open();
   first.Run(kAskForAll);
-  first.RunUntil("heard.length === 8");
+  first.RunUntil("heard.length === 4");
   joiner.Run(kAskForAll);
   Open().Run(kAskForAll);
   resume_.count_down();
 
   EXPECT_TRUE(first.RunUntil("finished() === 8") && joiner.RunUntil("finished() === 8"));
-  ExpectResults(first, {{"heard.slice(7)", "[10001, 0, 0, 0, 0, 0, 0, 0, 0]"}});
-  ExpectResults(joiner, {{"heard", "[0, 0, 0, 0, 0, 0, 0, 0]"}});
+  ExpectResults(first,
+                {{"heard.slice(0, 5)", "[10001, 10001, 10001, 10001, 0]"}, {kCount, "[8, 8]"}});
+  ExpectResults(joiner, {{kCount, "[8, 4]"}});
   AwaitInstallers(8);
+}
+
+// What still waits its turn as its page closes is dropped, and never runs.
+TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
+  static DWORD pageThread;
+  static std::atomic<size_t> begun;
+  static std::latch* resume;
+  pageThread = GetCurrentThreadId();
+  begun = 0;
+  resume = &resume_;
+  // Each install stops as it looks at the machine's memory.
+  const ImportSwap stall(
+      browser_.library(), "GlobalMemoryStatusEx", +[](MEMORYSTATUSEX* status) {
+        if (GetCurrentThreadId() != pageThread) {
+          ++begun;
+          resume->wait();
+        }
+        return GlobalMemoryStatusEx(status);
+      });
+  const LibraryThreads threads(browser_.library());
+  Offer("");
+
+  Page page = Open();
+  page.Run("for (var i = 0; i < 100; ++i) Deploy.installLRE('9.' + i, hear)");
+  EXPECT_TRUE(browser_.RunUntil([&] { return begun == InstallRegistry::kMaxWorkers; }));
+  page.Close();
+  resume_.count_down();
+
+  WaitUntil([&] { return threads.allEnded(); });
+  EXPECT_EQ(begun, InstallRegistry::kMaxWorkers);
+  ExpectResults(page, {{"heard", "[10001, 10001, 10001, 10001]"}});
 }
 
 }  // namespace

@@ -2,24 +2,45 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/import_swap.h"
 
 namespace lumo {
 
 // Counts the blocks that a loaded library allocates and doesn't free, for as long as this lives.
+// Any of the library's threads may allocate meanwhile.
 class HeapBlocks {
  public:
   explicit HeapBlocks(HMODULE library)
-      : allocate_(library, "malloc", Allocate), free_(library, "free", Free) {}
+      : allocate_(library, "malloc", Allocate),
+        allocateZeroed_(library, "calloc", AllocateZeroed),
+        reallocate_(library, "realloc", Reallocate),
+        duplicate_(library, "_strdup", Duplicate),
+        free_(library, "free", Free) {}
 
   int count() const { return count_; }
 
  private:
-  static void* Allocate(size_t size) {
-    ++count_;
-    return std::malloc(size);
+  static void* Counted(void* block) {
+    count_ += block != nullptr;
+    return block;
+  }
+
+  static void* Allocate(size_t size) { return Counted(std::malloc(size)); }
+  static void* AllocateZeroed(size_t count, size_t size) {
+    return Counted(std::calloc(count, size));
+  }
+  static char* Duplicate(const char* text) { return static_cast<char*>(Counted(_strdup(text))); }
+
+  // A size of 0 frees the block.
+  static void* Reallocate(void* block, size_t size) {
+    void* const moved = std::realloc(block, size);
+    if (!block) return Counted(moved);
+    count_ -= size == 0;
+    return moved;
   }
 
   static void Free(void* block) {
@@ -27,8 +48,11 @@ class HeapBlocks {
     std::free(block);
   }
 
-  static inline int count_ = 0;
+  static inline std::atomic<int> count_ = 0;
   const ImportSwap allocate_;
+  const ImportSwap allocateZeroed_;
+  const ImportSwap reallocate_;
+  const ImportSwap duplicate_;
   const ImportSwap free_;
 };
 
