@@ -9,10 +9,24 @@
 #include "plugin/npdeployLumo1/plugin_lock.h"
 
 namespace lumo {
+namespace {
+
+// The C++ runtime keeps state for each thread that throws here or asks about exceptions, and an
+// unload would leave it behind: four handles and a thread-local index each time, until the browser
+// can make no more. So once the library is let in, it stays for the life of the process, and a
+// browser that frees it and loads it again finds it loaded already.
+bool PinModule(HMODULE module) {
+  HMODULE pinned = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            reinterpret_cast<const wchar_t*>(module), &pinned) &&
+         pinned == module;
+}
+
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
-    if (!Guarded(false, IsLoadAllowed)) return FALSE;
+    if (!GuardedUnprepared(false, false, IsLoadAllowed) || !PinModule(module)) return FALSE;
     DisableThreadLibraryCalls(module);
     CreatePluginLock();
   } else if (reason == DLL_PROCESS_DETACH) {

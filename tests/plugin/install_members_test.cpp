@@ -1,12 +1,19 @@
 #include <gmock/gmock.h>
 
+#include <process.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "common/registry_names.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/paths.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/import_swap.h"
@@ -33,10 +40,43 @@ constexpr char kRecorder[] = R"(
   function hear(status) { heard.push(status); }
   function finished() { return heard.filter(function (s) { return s !== 10001; }).length; })";
 
+// Keeps each thread that the library starts, so that a test can wait until they have all ended.
+class StartedThreads {
+ public:
+  explicit StartedThreads(HMODULE library) : swap_(library, "_beginthreadex", Start) {}
+
+  void AwaitEnd() {
+    WaitUntil([] {
+      const std::lock_guard lock(mutex_);
+      return std::ranges::all_of(started_, [](const UniqueHandle& thread) {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+      });
+    });
+  }
+
+ private:
+  static uintptr_t Start(void* security, unsigned stackSize, _beginthreadex_proc_type body,
+                         void* argument, unsigned flags, unsigned* id) {
+    const uintptr_t thread = _beginthreadex(security, stackSize, body, argument, flags, id);
+    HANDLE copy = nullptr;
+    if (thread && DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(thread),
+                                  GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0)) {
+      const std::lock_guard lock(mutex_);
+      started_.emplace_back(copy);
+    }
+    return thread;
+  }
+
+  static inline std::mutex mutex_;
+  static inline std::vector<UniqueHandle> started_;
+  const ImportSwap swap_;
+};
+
 class Install : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
+    threads_.emplace(browser_.library());
     TrustTestRoot();
     PutString(HKEY_LOCAL_MACHINE, kToolkitKey, L"URLOverride", server_.Url("/manifest"));
     server_.Serve("/setup.exe", installer_);
@@ -44,10 +84,9 @@ class Install : public PageTest {
     standin::TakeCalls();
   }
 
-  // The workers hold the library, so once it is gone they have all ended.
   void TearDown() override {
     browser_.Unload();
-    WaitUntil([] { return !GetModuleHandleW(L"npdeployLumo1.dll"); });
+    threads_->AwaitEnd();
     for (const wchar_t* files : {L"lre*", L"tmp*"})
       EXPECT_FALSE(FindFiles(*TempDirectory() + files));
     PageTest::TearDown();
@@ -100,6 +139,7 @@ class Install : public PageTest {
   const std::string installer_ = ReadFileBytes(BuiltFile(L"installer-good.exe")).value();
   std::atomic<bool> stalled_ = false;
   std::latch resume_{1};
+  std::optional<StartedThreads> threads_;
   standin::WebServer server_;
   DialogUser user_;
 };
