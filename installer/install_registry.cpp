@@ -44,6 +44,13 @@ void InstallRegistry::forget(const std::wstring& key) {
   lock.unlock();
 }
 
+// Nobody waits for a key that has finished, so no callback is destroyed under the lock.
+void InstallRegistry::forgetFinished() {
+  const ScopedMutexLock lock(mutex_);
+  std::erase_if(installs_,
+                [](const auto& entry) { return entry.second.state != InstallStatus::kInProgress; });
+}
+
 void InstallRegistry::setState(const std::wstring& key, InstallStatus status) {
   Callbacks listeners;
   {

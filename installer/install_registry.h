@@ -24,6 +24,8 @@ class InstallRegistry {
   bool addRequest(std::unique_ptr<InstallCallback> callback, const std::wstring& key);
   // Takes back the request for which no worker could be started.
   void forget(const std::wstring& key);
+  // Forgets every key that no worker is busy with, so that the next request for it starts one.
+  void forgetFinished();
 
   // Tells those who wait. A final status is their last: it destroys them.
   void setState(const std::wstring& key, InstallStatus status);

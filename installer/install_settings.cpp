@@ -62,6 +62,12 @@ void WriteRequestedList() {
   if (file) std::fwrite(bundles->c_str(), sizeof(wchar_t), wcslen(bundles->c_str()), file.get());
 }
 
+void ForgetPageSettings() {
+  const std::lock_guard lock(g_settingsLock);
+  g_installerTypePreference = InstallerType::kUnspecified;
+  g_requestedBundles.reset();
+}
+
 bool GetNoDownloadWarning() {
   const RegKey toolkit = RegKey::Open(HKEY_LOCAL_MACHINE, kToolkitKey);
   return toolkit.ReadAsDword(L"NoDownloadWarning").value_or(0) != 0;

@@ -1,6 +1,8 @@
 // What the loader and the browser call first.
 #include <windows.h>
 
+#include "installer/install_registry.h"
+#include "installer/install_settings.h"
 #include "platform/guard.h"
 #include "platform/npapi/function_tables.h"
 #include "plugin/npdeployLumo1/browser_functions.h"
@@ -44,6 +46,10 @@ extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* table) {
     if (!IsLoadAllowed()) return NPERR_INVALID_PLUGIN_ERROR;
     if (!table) return NPERR_INVALID_FUNCTABLE_ERROR;
     if (HIBYTE(table->version) != NP_VERSION_MAJOR) return NPERR_INCOMPATIBLE_VERSION_ERROR;
+    // A browser that freed the library and loads it again finds it still loaded, and must not
+    // find what earlier pages set. Installs that are still running go on.
+    ForgetPageSettings();
+    InstallRegistry::instance().forgetFinished();
     SetBrowserFunctions(table);
     return NPERR_NO_ERROR;
   });

@@ -197,6 +197,28 @@ TEST_F(Install, FollowsThePagesTypeGxAndPackages) {
   EXPECT_EQ(Statuses("1.6*"), "[10001, 0]");
 }
 
+// The library stays loaded when the browser frees it, and it loads again as though it were new.
+TEST_F(Install, ForgetsWhatPagesSetWhenTheBrowserLoadsThePluginAgain) {
+  const standin::Runtime current = standin::Install({.version = L"1.6.0_20"});
+  const std::wstring list = current.home + L"\\lib\\bundles\\requested.list";
+  PutDirectory(current.home + L"\\lib\\bundles");
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  {
+    Page page = Open();
+    ExpectResults(page, {{"[Deploy.setInstallerType('kernel'), Deploy.setAdditionalPackages('a')]",
+                          "[1, 1]"}});
+  }
+  ASSERT_TRUE(DeleteFileW(list.c_str()));
+  Offer(Entry("1.8.0_401-b05") + Entry("1.8.0_401-b05", "/missing", "type=\"kernel\""));
+  server_.TakeRequests();
+
+  browser_.Unload();
+  ASSERT_EQ(browser_.Load(PluginPath()), "");
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/manifest", "/setup.exe"));
+  EXPECT_FALSE(ReadFileBytes(list));
+}
+
 TEST_F(Install, EndsEveryFailureWithItsStatusAndMayBeTriedAgain) {
   const std::pair<DWORD, const char*> kExits[] = {
       {1602, "[10001, 21602]"},
