@@ -55,7 +55,7 @@ extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* table) {
   });
 }
 
-// Installs that are running go on, and keep the library loaded until they end.
+// Installs that are running go on.
 extern "C" NPError WINAPI NP_Shutdown() {
   return NPERR_NO_ERROR;
 }

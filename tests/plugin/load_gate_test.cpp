@@ -132,9 +132,11 @@ TEST(LoadGate, RefusesTheLibraryForTheWebSwitchAndALiveBlock) {
       {{userBlock, live}, false},
       {{userBlock, live, {kUserStore, kTimestamp, L"1"}}, true},
   };
-  // The library stays once it has loaded, and its browser hears the same answer from NP_Initialize.
-  SetStores(kCases[1].properties);
-  EXPECT_FALSE(Library(LoadLibraryW(PluginPath().c_str())));
+  // Once the library has loaded, it stays, and NP_Initialize gives its browser the answer.
+  for (const auto& refusal : {kCases[1].properties, kCases[3].properties}) {
+    SetStores(refusal);
+    EXPECT_FALSE(Library(LoadLibraryW(PluginPath().c_str())));
+  }
   ClearDeploymentStores();
   const Library library(LoadLibraryW(PluginPath().c_str()));
   ASSERT_TRUE(library);
@@ -151,7 +153,7 @@ TEST(LoadGate, RefusesTheLibraryForTheWebSwitchAndALiveBlock) {
   EXPECT_EQ(initialize(nullptr), NPERR_INVALID_PLUGIN_ERROR);
 }
 
-// A browser may try again at each page that embeds the plug-in.
+// A browser may try again and again to load a plug-in that refuses.
 TEST(LoadGate, ARefusedLibraryLeavesNothingBehind) {
   SetEnvironmentVariableW(kWebSwitch, L"false");
   const auto refuse = [](int times) {
