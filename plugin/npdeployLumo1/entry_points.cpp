@@ -15,8 +15,8 @@ namespace {
 
 // The C++ runtime keeps state for each thread that throws here or asks about exceptions, and an
 // unload would leave it behind: four handles and a thread-local index each time, until the browser
-// can make no more. So once the library is let in, it stays for the life of the process, and a
-// browser that frees it and loads it again finds it loaded already.
+// has no thread-local storage left. So once the library is let in, it stays for the life of the
+// process, and a browser that frees it and loads it again finds it loaded already.
 bool PinModule(HMODULE module) {
   HMODULE pinned = nullptr;
   return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
