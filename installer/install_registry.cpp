@@ -74,6 +74,13 @@ std::optional<InstallRequest> InstallRegistry::nextTurn() {
   }
 }
 
+// Nobody waits for a key that has finished, so no callback is destroyed under the lock.
+void InstallRegistry::forgetFinished() {
+  const ScopedMutexLock lock(mutex_);
+  std::erase_if(installs_,
+                [](const auto& entry) { return entry.second.state != InstallStatus::kInProgress; });
+}
+
 void InstallRegistry::setState(const std::wstring& key, InstallStatus status) {
   Callbacks listeners;
   {

@@ -35,6 +35,8 @@ class InstallRegistry {
   // For a worker that has ended an install: the next one that waits, or none, and then the worker
   // ends. An install of which nobody would hear is passed over.
   std::optional<InstallRequest> nextTurn();
+  // Forgets every key that no worker is busy with, so that the next request for it starts one.
+  void forgetFinished();
 
   // Tells those who wait. A final status is their last: it destroys them. Only a success is
   // remembered, so that later requests for the key are answered at once.

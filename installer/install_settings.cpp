@@ -77,6 +77,12 @@ void WriteRequestedList() {
   }
 }
 
+void ForgetPageSettings() {
+  const std::lock_guard lock(g_settingsLock);
+  g_installerTypePreference = InstallerType::kUnspecified;
+  g_requestedBundles.reset();
+}
+
 bool GetNoDownloadWarning() {
   const RegKey toolkit = RegKey::Open(HKEY_LOCAL_MACHINE, kToolkitKey);
   return toolkit.ReadDword(L"NoDownloadWarning").value_or(0) != 0;

@@ -18,6 +18,9 @@ void SetRequestedBundles(std::wstring text);
 // Writes that text, if there is one, into the current runtime's lib\bundles, if it has one.
 void WriteRequestedList();
 
+// Forgets the preference and the text, as though no page had set them.
+void ForgetPageSettings();
+
 // Whether an administrator has switched the security baselines off, with a REG_DWORD that is not 0.
 bool GetNoDownloadWarning();
 

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "platform/encoding.h"
 #include "platform/text.h"
 #include "platform/version_resource.h"
 #include "tests/support/image.h"
+#include "tests/support/machine.h"
 #include "tests/support/page_test.h"
 
 namespace lumo {
@@ -73,6 +76,36 @@ TEST_F(EntryPoints, ARefusedBrowserTableIsNotKept) {
 
   Page page(browser_);
   ExpectResults(page, {{"Deploy.version", "'11.121.0'"}});
+}
+
+// A browser frees an idle plug-in and loads it again later, many times over a session.
+TEST_F(EntryPoints, LoadingAgainAndAgainLeavesNothingBehind) {
+  // The handles, the next free thread-local index, and the bytes in the heap: the stand-in
+  // browser's own grow with each page.
+  const auto left = [](bool withPages) {
+    return std::tuple(CountHandles(), NextFreeTlsIndex(), withPages ? 0 : HeapBytesInUse());
+  };
+  const auto reload = [&](bool withPage) {
+    browser_.Unload();
+    ASSERT_EQ(browser_.Load(PluginPath()), "");
+    if (!withPage) return;
+    Page page(browser_);
+    ExpectResults(page, {{"Deploy.version", "'11.121.0'"}});
+  };
+
+  constexpr int kLoads = 2000;
+  constexpr int kStep = 250;  // counting takes a while
+  reload(true);
+  for (const bool withPages : {false, true}) {
+    browser_.Unload();
+    const auto before = left(withPages);
+    for (int done = 0; done < kLoads && !HasFailure(); done += kStep) {
+      for (int i = 0; i < kStep; ++i) reload(withPages);
+      browser_.Unload();
+      ASSERT_EQ(left(withPages), before)
+          << done + kStep << " loads" << (withPages ? ", each with a page" : "");
+    }
+  }
 }
 
 }  // namespace

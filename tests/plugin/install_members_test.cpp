@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <process.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/registry_names.h"
@@ -40,10 +43,69 @@ constexpr char kRecorder[] = R"(
   function hear(status) { heard.push(status); }
   function finished() { return heard.filter(function (s) { return s !== 10001; }).length; })";
 
+// Watches the threads that a library starts while this lives.
+class LibraryThreads {
+ public:
+  explicit LibraryThreads(HMODULE library)
+      : start_(library, "_beginthreadex", Start), end_(library, "FreeLibraryAndExitThread", End) {
+    running_ = most_ = 0;
+    started_.clear();
+  }
+
+  // The most that ran at once.
+  int most() const { return most_; }
+
+  bool allEnded() const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::all_of(started_, [](const UniqueHandle& thread) {
+      return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    });
+  }
+
+  void AwaitEnd() const {
+    WaitUntil([this] { return allEnded(); });
+  }
+
+ private:
+  using Body = unsigned(WINAPI*)(void*);
+
+  static uintptr_t Start(void* security, unsigned stack, Body body, void* argument, unsigned flags,
+                         unsigned* id) {
+    const int now = ++running_;
+    for (int most = most_; now > most && !most_.compare_exchange_weak(most, now);) {
+    }
+    const uintptr_t thread = _beginthreadex(security, stack, body, argument, flags, id);
+    if (!thread) {
+      --running_;
+      return thread;
+    }
+    HANDLE copy = nullptr;
+    DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(thread), GetCurrentProcess(),
+                    &copy, SYNCHRONIZE, FALSE, 0);
+    const std::lock_guard lock(mutex_);
+    started_.emplace_back(copy);
+    return thread;
+  }
+
+  // The last call that a thread makes in the library's code.
+  [[noreturn]] static void End(HMODULE module, DWORD exitCode) {
+    --running_;
+    FreeLibraryAndExitThread(module, exitCode);
+  }
+
+  static inline std::atomic<int> running_;
+  static inline std::atomic<int> most_;
+  static inline std::mutex mutex_;
+  static inline std::vector<UniqueHandle> started_;
+  const ImportSwap start_;
+  const ImportSwap end_;
+};
+
 class Install : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
+    threads_.emplace(browser_.library());
     TrustTestRoot();
     PutString(HKEY_LOCAL_MACHINE, kToolkitKey, L"URLOverride", server_.Url("/manifest"));
     server_.Serve("/setup.exe", installer_);
@@ -51,10 +113,9 @@ class Install : public PageTest {
     standin::TakeCalls();
   }
 
-  // The workers hold the library, so once it is gone they have all ended.
   void TearDown() override {
     browser_.Unload();
-    WaitUntil([] { return !GetModuleHandleW(L"npdeployLumo1.dll"); });
+    threads_->AwaitEnd();
     for (const wchar_t* files : {L"lre*", L"tmp*"})
       EXPECT_FALSE(FindFiles(*TempDirectory() + files));
     PageTest::TearDown();
@@ -107,6 +168,7 @@ class Install : public PageTest {
   const std::string installer_ = ReadFileBytes(BuiltFile(L"installer-good.exe")).value();
   std::atomic<bool> stalled_ = false;
   std::latch resume_{1};
+  std::optional<LibraryThreads> threads_;
   standin::WebServer server_;
   DialogUser user_;
 };
@@ -194,6 +256,28 @@ TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
   ExpectResults(page, {{"heard", "[10001, 0]"}});
   EXPECT_EQ(ReadFileBytes(current.home + L"\\lib\\bundles\\requested.list"),
             std::string("n\0e\0w\0", 6));
+}
+
+// The library stays loaded when the browser frees it, and it loads again as though it were new.
+TEST_F(Install, ForgetsWhatPagesSetWhenTheBrowserLoadsThePluginAgain) {
+  const standin::Runtime current = standin::Install({.version = L"1.6.0_20"});
+  const std::wstring list = current.home + L"\\lib\\bundles\\requested.list";
+  PutDirectory(current.home + L"\\lib\\bundles");
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  {
+    Page page = Open();
+    ExpectResults(page, {{"[Deploy.setInstallerType('kernel'), Deploy.setAdditionalPackages('a')]",
+                          "[1, 1]"}});
+  }
+  ASSERT_TRUE(DeleteFileW(list.c_str()));
+  Offer(Entry("1.8.0_401-b05") + Entry("1.8.0_401-b05", "/missing", "type=\"kernel\""));
+  server_.TakeRequests();
+
+  browser_.Unload();
+  ASSERT_EQ(browser_.Load(PluginPath()), "");
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/manifest", "/setup.exe"));
+  EXPECT_FALSE(ReadFileBytes(list));
 }
 
 TEST_F(Install, EndsEveryFailureWithItsStatusAndMayBeTriedAgain) {
@@ -371,60 +455,6 @@ TEST_F(Install, OutlivesTroubleInsideTheEngine) {
   EXPECT_EQ(Statuses(), "[10001, 0]");
 }
 
-// Watches the threads that a library starts while this lives.
-class LibraryThreads {
- public:
-  explicit LibraryThreads(HMODULE library)
-      : start_(library, "_beginthreadex", Start), end_(library, "FreeLibraryAndExitThread", End) {
-    running_ = most_ = 0;
-    threads_.clear();
-  }
-
-  // The most that ran at once.
-  int most() const { return most_; }
-
-  bool allEnded() const {
-    const std::lock_guard lock(mutex_);
-    return std::ranges::all_of(threads_, [](const UniqueHandle& thread) {
-      return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
-    });
-  }
-
- private:
-  using Body = unsigned(WINAPI*)(void*);
-
-  static uintptr_t Start(void* security, unsigned stack, Body body, void* argument, unsigned flags,
-                         unsigned* id) {
-    const int now = ++running_;
-    for (int most = most_; now > most && !most_.compare_exchange_weak(most, now);) {
-    }
-    const uintptr_t thread = _beginthreadex(security, stack, body, argument, flags, id);
-    if (!thread) {
-      --running_;
-      return thread;
-    }
-    HANDLE copy = nullptr;
-    DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(thread), GetCurrentProcess(),
-                    &copy, SYNCHRONIZE, FALSE, 0);
-    const std::lock_guard lock(mutex_);
-    threads_.emplace_back(copy);
-    return thread;
-  }
-
-  // The last call that a thread makes in the library's code.
-  [[noreturn]] static void End(HMODULE module, DWORD exitCode) {
-    --running_;
-    FreeLibraryAndExitThread(module, exitCode);
-  }
-
-  static inline std::atomic<int> running_;
-  static inline std::atomic<int> most_;
-  static inline std::mutex mutex_;
-  static inline std::vector<UniqueHandle> threads_;
-  const ImportSwap start_;
-  const ImportSwap end_;
-};
-
 // A page may ask for any number of versions from one loop. A few workers serve them in turn, each
 // request hears its own two statuses, and nothing is kept of the installs that failed.
 TEST_F(Install, ServesTenThousandVersionsWithAFewThreadsAndKeepsNoFailures) {
@@ -432,7 +462,6 @@ TEST_F(Install, ServesTenThousandVersionsWithAFewThreadsAndKeepsNoFailures) {
   // The machine is not one to install on, so that each install ends at once, before a download.
   PutString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
             L"identifier", L"ia64");
-  const LibraryThreads threads(browser_.library());
   const HeapBlocks blocks(browser_.library());
   Page page = Open();
   page.Run(R"(
@@ -457,12 +486,12 @@ TEST_F(Install, ServesTenThousandVersionsWithAFewThreadsAndKeepsNoFailures) {
     const std::string all = std::to_string(kVersions);
     ExpectResults(page, {{"askForAll(" + std::to_string(round) + ", " + all + ")", all}});
     EXPECT_TRUE(browser_.RunUntil([&] { return page.Run("told").text == all; }));
-    EXPECT_TRUE(
-        browser_.RunUntil([&] { return threads.allEnded() && !browser_.host().HasQueuedCalls(); }));
+    EXPECT_TRUE(browser_.RunUntil(
+        [&] { return threads_->allEnded() && !browser_.host().HasQueuedCalls(); }));
     ExpectResults(page, {{"wrong", "[]"}});
     blocksAfterRounds.push_back(blocks.count());
   }
-  EXPECT_EQ(threads.most(), int{InstallRegistry::kMaxWorkers});
+  EXPECT_EQ(threads_->most(), int{InstallRegistry::kMaxWorkers});
   EXPECT_THAT(blocksAfterRounds, Each(blocksAfterRounds.front()));
 }
 
@@ -581,7 +610,6 @@ TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
         }
         return GlobalMemoryStatusEx(status);
       });
-  const LibraryThreads threads(browser_.library());
   Offer("");
 
   Page page = Open();
@@ -590,7 +618,7 @@ TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
   page.Close();
   resume_.count_down();
 
-  WaitUntil([&] { return threads.allEnded(); });
+  threads_->AwaitEnd();
   EXPECT_EQ(begun, InstallRegistry::kMaxWorkers);
   ExpectResults(page, {{"heard", "[10001, 10001, 10001, 10001]"}});
 }

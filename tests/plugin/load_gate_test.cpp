@@ -2,10 +2,12 @@
 
 #include <bit>
 #include <functional>
+#include <tuple>
 
 #include "common/build_settings.h"
 #include "platform/encoding.h"
 #include "tests/support/deployment_stores.h"
+#include "tests/support/machine.h"
 #include "tests/support/page_test.h"
 #include "tests/support/pretend.h"
 #include "tests/support/toolkit.h"
@@ -130,17 +132,43 @@ TEST(LoadGate, RefusesTheLibraryForTheWebSwitchAndALiveBlock) {
       {{userBlock, live}, false},
       {{userBlock, live, {kUserStore, kTimestamp, L"1"}}, true},
   };
+  // Once the library has loaded, it stays, and NP_Initialize gives its browser the answer.
+  for (const auto& refusal : {kCases[1].properties, kCases[3].properties}) {
+    SetStores(refusal);
+    EXPECT_FALSE(Library(LoadLibraryW(PluginPath().c_str())));
+  }
+  ClearDeploymentStores();
+  const Library library(LoadLibraryW(PluginPath().c_str()));
+  ASSERT_TRUE(library);
+  auto* initialize = FindExport<NPError(void*)>(library.get(), "NP_Initialize");
   for (const auto& row : kCases) {
     SetStores(row.properties);
-    const Library library(LoadLibraryW(PluginPath().c_str()));
-    EXPECT_EQ(static_cast<bool>(library), row.loads) << "row " << &row - kCases;
+    EXPECT_EQ(initialize(nullptr),
+              row.loads ? NPERR_INVALID_FUNCTABLE_ERROR : NPERR_INVALID_PLUGIN_ERROR)
+        << "row " << &row - kCases;
   }
 
   ClearDeploymentStores();
-  const Library library(LoadLibraryW(PluginPath().c_str()));
   SetEnvironmentVariableW(kWebSwitch, L"false");
-  EXPECT_EQ(FindExport<NPError(void*)>(library.get(), "NP_Initialize")(nullptr),
-            NPERR_INVALID_PLUGIN_ERROR);
+  EXPECT_EQ(initialize(nullptr), NPERR_INVALID_PLUGIN_ERROR);
+}
+
+// A browser may try again and again to load a plug-in that refuses.
+TEST(LoadGate, ARefusedLibraryLeavesNothingBehind) {
+  SetEnvironmentVariableW(kWebSwitch, L"false");
+  const auto refuse = [](int times) {
+    for (int i = 0; i < times; ++i) ASSERT_FALSE(Library(LoadLibraryW(PluginPath().c_str())));
+  };
+  const auto left = [] { return std::tuple(CountHandles(), NextFreeTlsIndex(), HeapBytesInUse()); };
+
+  refuse(1);
+  const auto before = left();
+  for (int refused = 500; refused <= 2000 && !testing::Test::HasFailure(); refused += 500) {
+    refuse(500);
+    EXPECT_EQ(left(), before) << refused << " refusals";
+  }
+  SetEnvironmentVariableW(kWebSwitch, nullptr);
+  EXPECT_TRUE(Library(LoadLibraryW(PluginPath().c_str())));
 }
 
 // On its longest path, which copies a value from the machine's store.

@@ -44,4 +44,10 @@ std::vector<std::string> TakeRegistrationLog();
 // The process's open kernel handles, registry keys included.
 int CountHandles();
 
+// The thread-local storage index that TlsAlloc would give next.
+DWORD NextFreeTlsIndex();
+
+// The bytes allocated and not yet freed in all of the process's heaps.
+size_t HeapBytesInUse();
+
 }  // namespace lumo
