@@ -8,6 +8,7 @@
 
 #include "installer/installer_trust.h"
 #include "installer/manifest_file.h"
+#include "installer/remote_request.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/scope_exit.h"
@@ -18,7 +19,7 @@ namespace lumo {
 namespace {
 
 using enum DownloadResult;
-using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
+using Ending = RemoteRequest::Ending;
 
 constexpr int kMaxAttempts = 5;
 constexpr int kMaxRedirects = 10;
@@ -27,7 +28,10 @@ constexpr DWORD kUrlCapacity = 2048;
 constexpr DWORD kMaxBusyWaits = 5;
 constexpr DWORD kFirstBusyWaitSeconds = 61;
 constexpr DWORD kBusyWaitStepSeconds = 30;
-constexpr DWORD kPieceSize = 8096;
+// Nobody can cancel a manifest, so a server may hold none of its requests for longer than this,
+// from its sending to the last byte of the answer. The waits for a busy server come between
+// requests.
+constexpr uint64_t kManifestRequestDeadlineMilliseconds = 60'000;
 constexpr DWORD kAssumedLength = 15'000'000;  // for the progress of a body of unknown length
 
 // 0 when the answer has no such header.
@@ -86,11 +90,6 @@ void SetTimeOuts(HINTERNET http) {
   }
 }
 
-bool SendRequest(HINTERNET http) {
-  SetLastError(ERROR_SUCCESS);
-  return HttpSendRequestW(http, nullptr, 0, nullptr, 0);
-}
-
 bool IsSecure(const DownloadRequest& request) {
   return EqualsNoCase(request.getScheme(), L"https");
 }
@@ -140,12 +139,8 @@ DownloadResult DownloadTask::download() {
 
 DownloadResult DownloadTask::Fetch() {
   if (!cancelEvent_ || !IsWebAddress(request_)) return kFailed;
-  const InternetHandle session(
-      InternetOpenW(L"deployHelper", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (!session) return kFailed;
-
   for (;;) {
-    const PassResult result = RunPass(session.get());
+    const PassResult result = RunPass();
     // Once cancelled, a download asks the server nothing more, and an installer that it kept from
     // arriving counts as cancelled.
     if (isCancelled() && (!result || (IsInstaller() && *result != kDownloaded))) return kCancelled;
@@ -153,52 +148,59 @@ DownloadResult DownloadTask::Fetch() {
   }
 }
 
-// One request, to the address of the moment.
-DownloadTask::PassResult DownloadTask::RunPass(HINTERNET session) {
-  const InternetHandle connection(InternetConnectW(session, hop_.getHost().c_str(), hop_.getPort(),
-                                                   L"", L"", INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return kFailed;
+// One request, to the address of the moment. Whatever the server does, the pass ends soon after a
+// cancel, and that of a manifest once its time is up.
+DownloadTask::PassResult DownloadTask::RunPass() {
   // Redirects are followed here, where each is held to the rules of the first address.
   const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
                       INTERNET_FLAG_NO_AUTO_REDIRECT | (IsSecure(hop_) ? INTERNET_FLAG_SECURE : 0);
-  InternetHandle http(HttpOpenRequestW(connection.get(), L"GET", hop_.getPath().c_str(),
-                                       L"HTTP/1.1", L"", nullptr, flags, 0));
-  if (!http) return kFailed;
-  SetTimeOuts(http.get());
+  std::optional<RemoteRequest> http(std::in_place, hop_, flags);
+  if (!*http) return kFailed;
+  SetTimeOuts(http->handle());
   UniqueHandle file(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file || !Send(http.get())) return kFailed;
+  if (!file || !Send(*http)) return Unanswered();
 
-  const DWORD status = Authenticate(http.get());
+  const std::optional<DWORD> status = Authenticate(*http);
+  if (!status) return Unanswered();
   // A redirect that names no place to go is an answer like any other.
   const std::wstring location =
-      IsRedirect(status) ? QueryHeader(http.get(), HTTP_QUERY_LOCATION) : L"";
+      IsRedirect(*status) ? QueryHeader(http->handle(), HTTP_QUERY_LOCATION) : L"";
   if (!location.empty()) return FollowRedirect(location);
-  if (status != HTTP_STATUS_OK && status != HTTP_STATUS_PARTIAL_CONTENT) {
-    return isCancelled() ? kCancelled : HandleRefusal(http.get(), status);
+  if (*status != HTTP_STATUS_OK && *status != HTTP_STATUS_PARTIAL_CONTENT) {
+    return isCancelled() ? kCancelled : HandleRefusal(http->handle(), *status);
   }
 
-  const DownloadResult result = ReadBody(http.get(), file.get(), status);
+  const DownloadResult result = ReadBody(*http, file.get(), *status);
   http.reset();
   file.reset();
-  return result == kDownloaded && IsInstaller() ? CheckInstaller(status) : result;
+  return result == kDownloaded && IsInstaller() ? CheckInstaller(*status) : result;
+}
+
+// Sends the request, and starts the time that a manifest's answer has.
+bool DownloadTask::SendRequest(RemoteRequest& http) {
+  deadline_ = IsInstaller() ? Deadline()
+                            : Deadline(GetTickCount64() + kManifestRequestDeadlineMilliseconds);
+  const RemoteRequest::Outcome sent = http.Send(cancelEvent_.get(), deadline_);
+  ending_ = sent.ending;
+  return sent.succeeded;
 }
 
 // A server that cannot be reached is tried again in silence. Other errors go to the listener.
-bool DownloadTask::Send(HINTERNET http) {
+bool DownloadTask::Send(RemoteRequest& http) {
   int connectFailures = 0;
   int otherFailures = 0;
   while (!SendRequest(http)) {
-    const DWORD error = GetLastError();
+    const DWORD error = http.error();
     // Once cancelled, a download puts no more questions to the user, who is waiting for its end.
-    if (isCancelled()) return false;
+    if (ending_ != Ending::kReturned || isCancelled()) return false;
     if (error == ERROR_INTERNET_CANNOT_CONNECT) {
       if (++connectFailures < kMaxAttempts) continue;
-      Report(DownloadError::kInternet, http, error);
+      Report(DownloadError::kInternet, http.handle(), error);
       return false;
     }
     const bool resend =
-        Report(DownloadError::kInternet, http, error) == DownloadListener::kResend ||
+        Report(DownloadError::kInternet, http.handle(), error) == DownloadListener::kResend ||
         error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_NAME_NOT_RESOLVED;
     if (!resend || isCancelled() || ++otherFailures == kMaxAttempts) return false;
   }
@@ -206,16 +208,17 @@ bool DownloadTask::Send(HINTERNET http) {
 }
 
 // Gives the status, once the listener has had its chances to supply a name and a password.
-DWORD DownloadTask::Authenticate(HINTERNET http) {
+// Nothing when the request was left unanswered.
+std::optional<DWORD> DownloadTask::Authenticate(RemoteRequest& http) {
   for (int attempt = 1;; ++attempt) {
-    const DWORD sendError = GetLastError();
-    const DWORD status = QueryNumber(http, HTTP_QUERY_STATUS_CODE);
+    const DWORD status = QueryNumber(http.handle(), HTTP_QUERY_STATUS_CODE);
     const bool denied = status == HTTP_STATUS_DENIED || status == HTTP_STATUS_PROXY_AUTH_REQ;
-    if (!denied || attempt == kMaxAttempts || isCancelled() ||
-        Report(DownloadError::kInternet, http, sendError) == DownloadListener::kGiveUp) {
-      return status;
-    }
+    if (!denied || attempt == kMaxAttempts || isCancelled()) return status;
+    const DWORD answer = Report(DownloadError::kInternet, http.handle(), http.error());
+    // The user may have pressed Cancel with the challenge before them.
+    if (answer == DownloadListener::kGiveUp || isCancelled()) return status;
     SendRequest(http);
+    if (ending_ != Ending::kReturned) return std::nullopt;
   }
 }
 
@@ -256,20 +259,23 @@ DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
   return StartOver();
 }
 
-DownloadResult DownloadTask::ReadBody(HINTERNET http, HANDLE file, DWORD status) {
+DownloadResult DownloadTask::ReadBody(RemoteRequest& http, HANDLE file, DWORD status) {
   if (!PlaceForBody(file, status)) return kFailed;
-  const DWORD length = QueryNumber(http, HTTP_QUERY_CONTENT_LENGTH);
-  const uint64_t declared = DeclaredLength(http);
+  const DWORD length = QueryNumber(http.handle(), HTTP_QUERY_CONTENT_LENGTH);
+  const uint64_t declared = DeclaredLength(http.handle());
 
   for (uint64_t done = 0;;) {
-    char piece[kPieceSize];
-    DWORD size = 0;
-    if (!InternetReadFile(http, piece, sizeof piece, &size)) return kFailed;
-    if (size > 0 && !WriteAll(file, {piece, size})) return kFailed;
+    // Nobody can cancel a manifest, and a server may send one for ever.
+    const uint64_t wanted = IsInstaller() ? UINT64_MAX : kManifestBytesKept - done;
+    const RemoteRequest::Outcome read = http.Read(cancelEvent_.get(), deadline_, wanted);
+    if (read.ending == Ending::kStopped) return kCancelled;
+    if (!read.succeeded) return kFailed;
+    const std::span<const char> piece = http.received();
+    const DWORD size = static_cast<DWORD>(piece.size());
+    if (size > 0 && !WriteAll(file, {piece.data(), piece.size()})) return kFailed;
     done += size;
     listener_.onProgress(request_, static_cast<uint32_t>(done), length ? length : kAssumedLength);
     if (isCancelled()) return kCancelled;
-    // Nobody can cancel a manifest, and a server may send one for ever.
     if (!IsInstaller() && done >= kManifestBytesKept) return kDownloaded;
     // WinInet may report a connection that broke off as the body's end.
     if (size == 0) return done < declared ? kFailed : kDownloaded;

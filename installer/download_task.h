@@ -6,6 +6,7 @@
 
 #include "installer/download_listener.h"
 #include "installer/download_request.h"
+#include "installer/remote_request.h"
 #include "platform/handles.h"
 
 namespace lumo {
@@ -15,6 +16,8 @@ enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 // Fetches one file over HTTP or HTTPS, following at most 10 redirects, none of them off the web or
 // from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
 // VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
+// Whatever the server does, a cancel ends the download within a moment, and after it nothing more
+// is sent; each request of a manifest fails once it has gone unanswered for a minute.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
@@ -31,14 +34,20 @@ class DownloadTask final : public DownloadListener::CancelAction {
 
   bool IsInstaller() const { return request_.getKind() != DownloadKind::kManifest; }
   DownloadResult Fetch();
-  PassResult RunPass(void* session);
-  bool Send(void* http);
-  DWORD Authenticate(void* http);
+  PassResult RunPass();
+  // The end of a pass whose send was not waited for.
+  DownloadResult Unanswered() const {
+    return ending_ == RemoteRequest::Ending::kStopped ? DownloadResult::kCancelled
+                                                      : DownloadResult::kFailed;
+  }
+  bool SendRequest(RemoteRequest& http);
+  bool Send(RemoteRequest& http);
+  std::optional<DWORD> Authenticate(RemoteRequest& http);
   PassResult FollowRedirect(const std::wstring& location);
   PassResult HandleRefusal(void* http, DWORD status);
   PassResult StartOver();
   PassResult WaitForBusyServer(void* http);
-  DownloadResult ReadBody(void* http, HANDLE file, DWORD status);
+  DownloadResult ReadBody(RemoteRequest& http, HANDLE file, DWORD status);
   DownloadResult CheckInstaller(DWORD status);
 
   DWORD Report(DownloadError error, void* http, DWORD code) {
@@ -53,6 +62,8 @@ class DownloadTask final : public DownloadListener::CancelAction {
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait
   DWORD busyWaits_ = 0;
+  Deadline deadline_;                                                // of the request of the moment
+  RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of its last sending
 };
 
 }  // namespace lumo

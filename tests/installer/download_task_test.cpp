@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <thread>
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -19,6 +21,8 @@ namespace {
 
 using enum DownloadResult;
 using standin::Exchange;
+using std::chrono::steady_clock;
+using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 using testing::ElementsAre;
 using testing::SizeIs;
@@ -37,6 +41,7 @@ class Listener final : public DownloadListener {
   }
   DWORD onError(const DownloadRequest&, DownloadError error, void*, DWORD code) override {
     const bool isChallenge = error == DownloadError::kInternet && code < INTERNET_ERROR_BASE;
+    if (cancelsOnError) CancelDownload();
     heard += isChallenge
                  ? "login "
                  : std::to_string(static_cast<int>(error)) + ":" + std::to_string(code) + " ";
@@ -46,6 +51,35 @@ class Listener final : public DownloadListener {
   std::string heard;
   std::pair<uint32_t, uint32_t> progress;
   DWORD firstAnswer = kResend;
+  bool cancelsOnError = false;  // as a user who presses Cancel while a question is before them
+};
+
+template <typename Function>
+Function* Real(const char* module, const char* name) {
+  return reinterpret_cast<Function*>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(module), name)));
+}
+
+// Time runs a hundred times as fast for the test program, in the clock and in the waits that it
+// bounds, so that a minute passes in less than a second. WinInet's own time-outs run as before.
+class FastClock {
+ public:
+  static constexpr uint64_t kPace = 100;
+
+  static uint64_t Now() { return Real<decltype(GetTickCount64)>("kernel32", "GetTickCount64")(); }
+
+  static ULONGLONG WINAPI Ticks() {
+    static const uint64_t start = Now();
+    return start + (Now() - start) * kPace;
+  }
+
+  static DWORD WINAPI Wait(DWORD count, const HANDLE* objects, BOOL all, DWORD milliseconds) {
+    if (milliseconds != 0 && milliseconds != INFINITE) {
+      milliseconds = std::max<DWORD>(1, milliseconds / kPace);
+    }
+    return Real<decltype(WaitForMultipleObjects)>("kernel32", "WaitForMultipleObjects")(
+        count, objects, all, milliseconds);
+  }
 };
 
 class Download : public testing::Test {
@@ -144,6 +178,19 @@ TEST_F(Download, ReportsEachRefusalAndBoundsItsRetries) {
   EXPECT_EQ(listener_.heard, "2:200 end");
 }
 
+// However the listener answers a challenge, a user who cancelled while it was shown sees no more.
+TEST_F(Download, SendsNothingAfterACancelAtAChallenge) {
+  listener_.cancelsOnError = true;
+  for (const int status : {401, 407}) {
+    for (const DWORD answer : {DownloadListener::kResend, DWORD{IDOK}}) {
+      listener_.firstAnswer = answer;
+      EXPECT_EQ(Fetch(Answering({status, 200}), DownloadKind::kRuntime), kCancelled) << status;
+      EXPECT_EQ(listener_.heard, "login end") << status;
+      EXPECT_THAT(server_.TakeRequests(), SizeIs(1)) << status;
+    }
+  }
+}
+
 TEST_F(Download, GivesUpOnASendAfterFiveAttempts) {
   static DWORD error;
   static int sends;
@@ -167,15 +214,19 @@ TEST_F(Download, GivesUpOnASendAfterFiveAttempts) {
   }
 }
 
+// The waits pass on the clock too, and count for no request's time.
 TEST_F(Download, WaitsLongerEachTimeForABusyServer) {
   static std::vector<DWORD> waits;
+  static uint64_t waited = 0;
   SWAP_IMPORT(WaitForSingleObject, [](HANDLE object, DWORD milliseconds) -> DWORD {
     if (milliseconds == 0 || milliseconds == INFINITE) {
       return WaitForSingleObjectEx(object, milliseconds, FALSE);
     }
     if (milliseconds > 60'000) waits.push_back(milliseconds / 1000);
+    waited += milliseconds;
     return WAIT_TIMEOUT;
   });
+  SWAP_IMPORT(GetTickCount64, []() -> ULONGLONG { return FastClock::Now() + waited; });
   EXPECT_EQ(Fetch(Answering({503, 503, 200})), kDownloaded);
   EXPECT_THAT(std::exchange(waits, {}), ElementsAre(61, 91));
   EXPECT_EQ(Fetch(Answering({503})), kFailed);
@@ -302,8 +353,7 @@ TEST_F(Download, TakesNoMoreOfAManifestThanItsSelectionReads) {
   EXPECT_EQ(Fetch(server_.Url("/endless")), kDownloaded);
   const auto kept = ReadFileBytes(kTarget);
   ASSERT_TRUE(kept);
-  EXPECT_GT(kept->size(), 2 * 16385u);  // in text mode, a line's end may take two bytes
-  EXPECT_LT(kept->size(), 64 * 1024u);
+  EXPECT_EQ(kept->size(), 2 * 16385u);  // in text mode, a line's end may take two bytes
 
   // An installer is read to its end, as long as it may be.
   EXPECT_EQ(Fetch(server_.Url("/endless"), DownloadKind::kRuntime), kFailed);  // not a program
@@ -329,6 +379,124 @@ TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
     return TRUE;
   });
   EXPECT_EQ(Fetch(url), kFailed);
+}
+
+// Ways for a server to hold a download: each calls `held` once it holds the one that it serves.
+// A port that never accepts gives no sign of a connection, so there the send is what is seen.
+class Hold {
+ public:
+  enum Way { kTrickling, kSilent, kSilentOverTls, kNeverAccepting };
+  static constexpr const char* kNames[] = {"trickling", "silent", "silent over TLS",
+                                           "never accepting"};
+
+  Hold(Way way, std::function<void()> held) : way_(way), held_(std::move(held)) {
+    server_->Route("/trickle", [this](const Exchange& exchange) {
+      exchange.SendHead(200, 100'000);
+      exchange.Trickle("MZ", 20ms);
+      held_();
+      exchange.Trickle(std::string(100'000, 'x'), 20ms);
+    });
+    server_->Route("/silent", [this](const Exchange& exchange) {
+      held_();
+      exchange.AwaitHangUp(3600s);
+    });
+    // It knows no TLS, and waits for the end of a request that never comes.
+    server_->OnConnection([this] {
+      if (++connections_ == 1 && way_ == kSilentOverTls) held_();
+    });
+    sending_ = this;
+  }
+  ~Hold() { sending_ = nullptr; }
+
+  std::wstring Url() const {
+    switch (way_) {
+      case kTrickling:
+        return server_->Url("/trickle");
+      case kSilent:
+        return server_->Url("/silent");
+      case kSilentOverTls:
+        return L"https" + server_->Url("/secure").substr(4);
+      case kNeverAccepting:
+        return port_.Url("/");
+    }
+    return {};
+  }
+
+  // Once the server has ended, and with it every connection.
+  size_t Connections() {
+    server_.reset();
+    return connections_;
+  }
+
+  // To be swapped in for HttpSendRequestW.
+  static BOOL WINAPI Send(HINTERNET http, const wchar_t* headers, DWORD length, void* body,
+                          DWORD size) {
+    if (sending_ && sending_->way_ == kNeverAccepting) sending_->held_();
+    return Real<decltype(HttpSendRequestW)>("wininet", "HttpSendRequestW")(http, headers, length,
+                                                                           body, size);
+  }
+
+ private:
+  static inline Hold* sending_ = nullptr;
+
+  const Way way_;
+  const std::function<void()> held_;
+  std::atomic<size_t> connections_ = 0;
+  standin::FullPort port_;
+  std::optional<standin::WebServer> server_{std::in_place};
+};
+
+// Nobody can cancel a manifest, so each of its requests has a minute for its answer.
+TEST_F(Download, GivesAManifestAMinuteWhateverTheServerDoes) {
+  SWAP_IMPORT(GetTickCount64, &FastClock::Ticks);
+  SWAP_IMPORT(WaitForMultipleObjects, &FastClock::Wait);
+  for (const Hold::Way way :
+       {Hold::kTrickling, Hold::kSilent, Hold::kSilentOverTls, Hold::kNeverAccepting}) {
+    Hold hold(way, [] {});
+    const uint64_t start = FastClock::Ticks();
+    EXPECT_EQ(Fetch(hold.Url()), kFailed) << Hold::kNames[way];
+    const uint64_t took = FastClock::Ticks() - start;
+    EXPECT_GE(took, 60'000u) << Hold::kNames[way];
+    EXPECT_LT(took, 120'000u) << Hold::kNames[way];
+    EXPECT_EQ(listener_.heard, "3:0 end") << Hold::kNames[way];
+  }
+}
+
+// Nobody presses Cancel with a time in mind, and the server may hold the download in any way.
+// Meanwhile a second install waits for its turn on the same listener. Both ends come soon after the
+// cancel, and the server hears nothing more.
+TEST_F(Download, EndsSoonAfterACancelWhateverTheServerDoes) {
+  server_.Serve("/next", "next");
+  SWAP_IMPORT(HttpSendRequestW, &Hold::Send);
+  for (const Hold::Way way :
+       {Hold::kTrickling, Hold::kSilent, Hold::kSilentOverTls, Hold::kNeverAccepting}) {
+    const char* name = Hold::kNames[way];
+    std::promise<steady_clock::time_point> cancel;
+    const std::shared_future cancelled = cancel.get_future().share();
+    std::atomic_flag once;
+    Hold hold(way, [&] {
+      if (once.test_and_set()) return;
+      listener_.CancelDownload();
+      cancel.set_value(steady_clock::now());
+    });
+    auto next = std::async(std::launch::async, [&] {
+      cancelled.wait();
+      const DownloadResult result =
+          DownloadTask(listener_, {DownloadKind::kManifest, server_.Url("/next")}, L"C:\\next")
+              .download();
+      return std::pair(result, steady_clock::now());
+    });
+
+    listener_.heard.clear();
+    EXPECT_EQ(DownloadTask(listener_, {DownloadKind::kRuntime, hold.Url()}, kTarget).download(),
+              kCancelled)
+        << name;
+    const auto [nextResult, nextEnded] = next.get();
+    EXPECT_EQ(nextResult, kDownloaded) << name;
+    EXPECT_EQ(listener_.heard, "endend") << name;
+    EXPECT_LT(nextEnded - cancelled.get(), 2s) << name;
+    EXPECT_EQ(hold.Connections(), way == Hold::kNeverAccepting ? 0u : 1u) << name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <latch>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/registry_names.h"
@@ -31,6 +32,7 @@ namespace lumo {
 namespace {
 
 using standin::Exchange;
+using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 using testing::Each;
 using testing::ElementsAre;
@@ -371,6 +373,28 @@ TEST_F(Install, CanBeCancelledInTheProgressDialog) {
 
   page.RunUntil("finished() > 0");
   ExpectResults(page, {{"heard", "[10001, 10007]"}});
+}
+
+// Each byte is sent within the time-outs, so only the user can end it.
+TEST_F(Install, EndsAtOnceWhenCancelledWhileTheServerTrickles) {
+  // The handler may outlive the test's body.
+  const auto over = std::make_shared<std::atomic<bool>>(false);
+  server_.Route("/setup.exe", [this, over](const Exchange& exchange) {
+    exchange.SendHead(200, installer_.size());
+    stalled_ = true;
+    for (size_t sent = 0; !*over && exchange.Send(installer_.substr(sent, 1)); ++sent) {
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  Page page = Open();
+  page.Run("Deploy.installLatestLRE(hear)");
+  browser_.RunUntil([&] { return stalled_.load(); });
+  WaitForDialog(L"Downloading").Press(IDCANCEL);
+  const auto cancelled = std::chrono::steady_clock::now();
+  page.RunUntil("finished() > 0");
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 2s);
+  ExpectResults(page, {{"heard", "[10001, 10007]"}});
+  *over = true;
 }
 
 TEST_F(Install, EndsWhenTheServerStopsTalking) {

@@ -29,11 +29,11 @@ Socket NewSocket() {
 }
 
 // Gives the port that the system chose.
-uint16_t Listen(const Socket& socket) {
+uint16_t Listen(const Socket& socket, int backlog = SOMAXCONN) {
   sockaddr_in address = Loopback(0);
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   int size = sizeof address;
-  if (bind(socket.get(), generic, size) || listen(socket.get(), SOMAXCONN) ||
+  if (bind(socket.get(), generic, size) || listen(socket.get(), backlog) ||
       getsockname(socket.get(), generic, &size)) {
     throw std::runtime_error("the web server cannot listen");
   }
@@ -41,6 +41,12 @@ uint16_t Listen(const Socket& socket) {
 }
 
 // Whether the socket has something to read, or has been closed, before the time is up.
+// Whether the connection was made. A socket that doesn't block may still be making it.
+bool Connect(const Socket& socket, uint16_t port) {
+  const sockaddr_in address = Loopback(port);
+  return !connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
 bool AwaitReadable(SOCKET socket, std::chrono::microseconds left) {
   if (left.count() <= 0) return false;
   fd_set sockets;
@@ -84,6 +90,14 @@ void Exchange::Redirect(std::string_view location) const {
   SendHead(302, 0, "Location: " + std::string(location) + "\r\n");
 }
 
+bool Exchange::Trickle(std::string_view bytes, std::chrono::milliseconds pause) const {
+  for (const char byte : bytes) {
+    if (!Send({&byte, 1})) return false;
+    std::this_thread::sleep_for(pause);
+  }
+  return true;
+}
+
 bool Exchange::AwaitHangUp(std::chrono::milliseconds bound) const {
   using std::chrono::steady_clock;
   for (const auto end = steady_clock::now() + bound;;) {
@@ -101,17 +115,35 @@ WebServer::WebServer() : listener_(NewSocket()), port_(Listen(listener_)) {
     for (;;) {
       Socket client(accept(listener_.get(), nullptr, nullptr));
       if (stop.stop_requested() || client.get() == INVALID_SOCKET) return;
-      answers.emplace_back([this, client = std::move(client)] { Answer(client.get()); });
+      Accept(std::move(client), answers);
     }
   });
 }
 
-// One last connection wakes the thread that accepts them.
+// One last connection wakes the thread that accepts them. The handlers are waited for once the
+// connections that they may be holding are cut.
 WebServer::~WebServer() {
   acceptor_.request_stop();
-  const sockaddr_in address = Loopback(port_);
-  std::ignore =
-      connect(NewSocket().get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  std::ignore = Connect(NewSocket(), port_);
+  const std::lock_guard lock(mutex_);
+  cut_ = true;
+  for (const SOCKET client : open_) shutdown(client, SD_BOTH);
+}
+
+void WebServer::Accept(Socket client, std::vector<std::jthread>& answers) {
+  std::function<void()> onConnection;
+  {
+    const std::lock_guard lock(mutex_);
+    if (cut_) return;
+    open_.insert(client.get());
+    onConnection = onConnection_;
+  }
+  if (onConnection) onConnection();
+  answers.emplace_back([this, client = std::move(client)] {
+    Answer(client.get());
+    const std::lock_guard lock(mutex_);
+    open_.erase(client.get());
+  });
 }
 
 void WebServer::Route(const std::string& path, Handler handler) {
@@ -121,6 +153,11 @@ void WebServer::Route(const std::string& path, Handler handler) {
 
 void WebServer::Serve(const std::string& path, std::string body) {
   Route(path, [body = std::move(body)](const Exchange& exchange) { exchange.Reply(200, body); });
+}
+
+void WebServer::OnConnection(std::function<void()> action) {
+  const std::lock_guard lock(mutex_);
+  onConnection_ = std::move(action);
 }
 
 std::wstring WebServer::Url(std::string_view path) const {
@@ -183,6 +220,22 @@ void WebServer::StartTlsFront() {
     recv(tlsFront_.get(), reinterpret_cast<char*>(&securePort_), sizeof securePort_, MSG_WAITALL);
   }
   if (!securePort_) throw std::runtime_error("the HTTPS server did not start");
+}
+
+// The system keeps one connection more than the backlog waiting to be accepted, and gives no
+// answer to the next until one is. So one is made, and a few more are left trying.
+FullPort::FullPort() : listener_(NewSocket()), port_(Listen(listener_, 0)) {
+  constexpr int kTrying = 3;
+  for (int queued = 0; queued <= kTrying; ++queued) {
+    Socket& client = queued_.emplace_back(NewSocket());
+    u_long doesNotBlock = queued > 0;
+    ioctlsocket(client.get(), static_cast<long>(FIONBIO), &doesNotBlock);
+    if (!Connect(client, port_) && queued == 0) throw std::runtime_error("the port takes nothing");
+  }
+}
+
+std::wstring FullPort::Url(std::string_view path) const {
+  return Format(L"http://127.0.0.1:%u%s", port_, WidenBytes(path));
 }
 
 }  // namespace lumo::standin

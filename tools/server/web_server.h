@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +35,8 @@ class Exchange {
   bool Send(std::string_view bytes) const;
   void Reply(int status, std::string_view body = {}) const;
   void Redirect(std::string_view location) const;
+  // Sends the bytes one at a time, with a pause after each. False once the client has gone.
+  bool Trickle(std::string_view bytes, std::chrono::milliseconds pause) const;
 
   // True when the client closes the connection within that long. What it sends meanwhile is lost.
   bool AwaitHangUp(std::chrono::milliseconds bound) const;
@@ -51,7 +54,8 @@ class Exchange {
 };
 
 // A stand-in for the vendor's download service, on loopback. Each request has a thread of its own.
-// A step that doesn't work throws.
+// A step that doesn't work throws. As it ends, it cuts the connections that are still open, so a
+// handler that holds a client, or a client that says nothing, keeps it waiting no longer.
 class WebServer {
  public:
   using Handler = std::function<void(const Exchange&)>;
@@ -63,6 +67,8 @@ class WebServer {
   // The path includes the query. Any other path is answered with 404.
   void Route(const std::string& path, Handler handler);
   void Serve(const std::string& path, std::string body);
+  // Runs on each connection as it is accepted, before anything is read from it.
+  void OnConnection(std::function<void()> action);
 
   std::wstring Url(std::string_view path) const;
   // With a certificate for localhost that TrustTestRoot makes good.
@@ -72,6 +78,7 @@ class WebServer {
   std::vector<std::string> TakeRequests();
 
  private:
+  void Accept(Socket client, std::vector<std::jthread>& answers);
   void Answer(SOCKET client);
   static bool ReadHead(SOCKET client, std::string& head);
   void Dispatch(const Exchange& exchange);
@@ -85,7 +92,24 @@ class WebServer {
   std::mutex mutex_;
   std::map<std::string, Handler> routes_;
   std::vector<std::string> requests_;
+  std::function<void()> onConnection_;
+  std::set<SOCKET> open_;
+  bool cut_ = false;
   std::jthread acceptor_;
+};
+
+// A port on loopback that completes no connection: it listens with its backlog full, and never
+// accepts, so that a client's connection stays half-open for as long as this lives.
+class FullPort {
+ public:
+  FullPort();
+
+  std::wstring Url(std::string_view path) const;
+
+ private:
+  Socket listener_;
+  uint16_t port_;
+  std::vector<Socket> queued_;
 };
 
 }  // namespace lumo::standin
