@@ -3,9 +3,12 @@
 #include <shellapi.h>
 #include <wininet.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <limits>
 #include <utility>
+#include <vector>
 
+#include "installer/body_length.h"
 #include "installer/installer_trust.h"
 #include "installer/manifest_file.h"
 #include "platform/files.h"
@@ -50,9 +53,38 @@ std::wstring QueryHeader(HINTERNET http, DWORD header) {
       .value_or(L"");
 }
 
-// As the server declared it, in full: a body may be longer than 32 bits can count.
-uint64_t DeclaredLength(HINTERNET http) {
-  return std::wcstoull(QueryHeader(http, HTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+// A header's value, whatever its length, or none when the answer has no such header. Query is
+// HttpQueryInfo, given the buffer and its size in bytes.
+template <typename Char, typename Query>
+std::optional<std::basic_string<Char>> QueryValue(Query query) {
+  std::basic_string<Char> value(kUrlCapacity, Char{});
+  for (;;) {
+    auto bytes = static_cast<DWORD>(value.size() * sizeof(Char));
+    if (query(value.data(), &bytes)) {
+      value.resize(bytes / sizeof(Char));
+      return value;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+    value.resize(bytes / sizeof(Char));
+  }
+}
+
+// Each header of that name, in the order the server sent them.
+std::vector<std::wstring> QueryAll(HINTERNET http, DWORD header) {
+  std::vector<std::wstring> values;
+  for (DWORD index = 0;;) {
+    const DWORD asked = index;
+    auto value = QueryValue<wchar_t>([&](void* buffer, DWORD* bytes) {
+      return HttpQueryInfoW(http, header, buffer, bytes, &index);
+    });
+    if (!value || index == asked) return values;
+    values.push_back(std::move(*value));
+  }
+}
+
+BodyLength QueryBodyLength(HINTERNET http) {
+  return JudgeBodyLength(QueryAll(http, HTTP_QUERY_CONTENT_LENGTH),
+                         QueryAll(http, HTTP_QUERY_TRANSFER_ENCODING));
 }
 
 bool IsRedirect(DWORD status) {
@@ -257,22 +289,28 @@ DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
 }
 
 DownloadResult DownloadTask::ReadBody(HINTERNET http, HANDLE file, DWORD status) {
-  if (!PlaceForBody(file, status)) return kFailed;
-  const DWORD length = QueryNumber(http, HTTP_QUERY_CONTENT_LENGTH);
-  const uint64_t declared = DeclaredLength(http);
+  const BodyLength length = QueryBodyLength(http);
+  if (length.end == BodyEnd::kUnsound || !PlaceForBody(file, status)) return kFailed;
+  const bool declared = length.end == BodyEnd::kAtLength;
+  const auto total = static_cast<uint32_t>(
+      std::min<uint64_t>(length.length, std::numeric_limits<uint32_t>::max()));
+  // WinInet reads on past a declared length, for as long as the server sends.
+  const uint64_t bound = declared ? length.length : std::numeric_limits<uint64_t>::max();
 
   for (uint64_t done = 0;;) {
+    if (done == bound) return kDownloaded;
     char piece[kPieceSize];
     DWORD size = 0;
-    if (!InternetReadFile(http, piece, sizeof piece, &size)) return kFailed;
+    const auto wanted = static_cast<DWORD>(std::min<uint64_t>(sizeof piece, bound - done));
+    if (!InternetReadFile(http, piece, wanted, &size)) return kFailed;
     if (size > 0 && !WriteAll(file, {piece, size})) return kFailed;
     done += size;
-    listener_.onProgress(request_, static_cast<uint32_t>(done), length ? length : kAssumedLength);
+    listener_.onProgress(request_, static_cast<uint32_t>(done), total ? total : kAssumedLength);
     if (isCancelled()) return kCancelled;
     // Nobody can cancel a manifest, and a server may send one for ever.
     if (!IsInstaller() && done >= kManifestBytesKept) return kDownloaded;
     // WinInet may report a connection that broke off as the body's end.
-    if (size == 0) return done < declared ? kFailed : kDownloaded;
+    if (size == 0) return declared ? kFailed : kDownloaded;
   }
 }
 

@@ -14,7 +14,8 @@ enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
 // Fetches one file over HTTP or HTTPS, following at most 10 redirects, none of them off the web or
 // from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
-// VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
+// VerifyInstallerTrust accepts it. A body counts only when its headers say soundly where it ends,
+// and only so far. Whatever the result, the file is left where it is.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);

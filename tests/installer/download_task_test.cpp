@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -329,6 +330,60 @@ TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
     return TRUE;
   });
   EXPECT_EQ(Fetch(url), kFailed);
+}
+
+TEST_F(Download, TakesALengthOnlyWhenItIsOneNumber) {
+  const std::string zeros(3000, '0');
+  const struct {
+    std::string headers;
+    std::string body;
+    DownloadResult result;
+  } kCases[] = {
+      {"Content-Length: " + zeros + "10\r\n", "0123456789", kDownloaded},
+      {"Content-Length: " + zeros + "100\r\n", "0123456789", kFailed},
+      {"Content-Length: 10\r\nContent-Length: 010\r\n", "0123456789", kDownloaded},
+      {"Content-Length: 5\r\nContent-Length: 10\r\n", "0123456789", kFailed},
+      {"Content-Length: 5, 10\r\n", "0123456789", kFailed},
+      {"Content-Length: 0x5\r\n", "01234", kFailed},
+      {"Content-Length: -18446744073709551611\r\n", "01234", kFailed},
+      // A chunked answer goes by its chunks, whatever length it claims beside them.
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n",
+       "5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", kDownloaded},
+      {"Transfer-Encoding: chunked\r\nContent-Length: x\r\n", "a\r\n0123456789\r\n0\r\n\r\n",
+       kDownloaded},
+      // WinInet would leave the chunks' own lines in the file.
+      {"Transfer-Encoding: gzip, chunked\r\n", "a\r\n0123456789\r\n0\r\n\r\n", kFailed},
+  };
+  for (const auto& [headers, body, result] : kCases) {
+    const std::string shown = headers.substr(0, 60);
+    server_.Route("/file", [&](const Exchange& exchange) {
+      exchange.SendHead(200, std::nullopt, headers);
+      exchange.Send(body);
+    });
+    EXPECT_EQ(Fetch(server_.Url("/file")), result) << shown;
+    if (result == kDownloaded) {
+      EXPECT_EQ(ReadFileBytes(kTarget), "0123456789") << shown;
+    }
+  }
+}
+
+// A server that sends more than it declared, and keeps the connection open, is left there.
+TEST_F(Download, KeepsOnlyTheDeclaredBytes) {
+  for (const DownloadKind kind : {DownloadKind::kManifest, DownloadKind::kRuntime}) {
+    std::promise<void> release;
+    std::atomic<bool> held = false;
+    standin::WebServer server;
+    server.Route("/longer", [&](const Exchange& exchange) {
+      held = true;
+      // In one piece, which WinInet takes whole into its buffer.
+      exchange.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n0123456789");
+      held = release.get_future().wait_for(20s) == std::future_status::ready;
+    });
+    Fetch(server.Url("/longer"), kind);
+    EXPECT_TRUE(held);
+    release.set_value();
+    EXPECT_EQ(ReadFileBytes(kTarget), "0123");
+  }
 }
 
 }  // namespace
