@@ -11,6 +11,7 @@
 #include "installer/body_length.h"
 #include "installer/installer_trust.h"
 #include "installer/manifest_file.h"
+#include "installer/redirect_target.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/scope_exit.h"
@@ -39,18 +40,6 @@ DWORD QueryNumber(HINTERNET http, DWORD header) {
   DWORD size = sizeof number;
   return HttpQueryInfoW(http, header | HTTP_QUERY_FLAG_NUMBER, &number, &size, nullptr) ? number
                                                                                         : 0;
-}
-
-// Empty when the answer has no such header, or one longer than an address may be.
-std::wstring QueryHeader(HINTERNET http, DWORD header) {
-  return QueryText(kUrlCapacity,
-                   [&](wchar_t* text, DWORD capacity) {
-                     DWORD bytes = capacity * DWORD{sizeof *text};
-                     return HttpQueryInfoW(http, header, text, &bytes, nullptr)
-                                ? bytes / DWORD{sizeof *text}
-                                : 0;
-                   })
-      .value_or(L"");
 }
 
 // A header's value, whatever its length, or none when the answer has no such header. Query is
@@ -85,6 +74,13 @@ std::vector<std::wstring> QueryAll(HINTERNET http, DWORD header) {
 BodyLength QueryBodyLength(HINTERNET http) {
   return JudgeBodyLength(QueryAll(http, HTTP_QUERY_CONTENT_LENGTH),
                          QueryAll(http, HTTP_QUERY_TRANSFER_ENCODING));
+}
+
+// As the server sent it: WinInet gives its own bytes back through the system's code page.
+std::optional<std::string> QueryLocation(HINTERNET http) {
+  return QueryValue<char>([&](void* buffer, DWORD* bytes) {
+    return HttpQueryInfoA(http, HTTP_QUERY_LOCATION, buffer, bytes, nullptr);
+  });
 }
 
 bool IsRedirect(DWORD status) {
@@ -202,10 +198,9 @@ DownloadTask::PassResult DownloadTask::RunPass(HINTERNET session) {
   if (!file || !Send(http.get())) return kFailed;
 
   const DWORD status = Authenticate(http.get());
-  // A redirect that names no place to go is an answer like any other.
-  const std::wstring location =
-      IsRedirect(status) ? QueryHeader(http.get(), HTTP_QUERY_LOCATION) : L"";
-  if (!location.empty()) return FollowRedirect(location);
+  // A redirect without a Location is an answer like any other.
+  const auto location = IsRedirect(status) ? QueryLocation(http.get()) : std::nullopt;
+  if (location) return FollowRedirect(*location);
   if (status != HTTP_STATUS_OK && status != HTTP_STATUS_PARTIAL_CONTENT) {
     return isCancelled() ? kCancelled : HandleRefusal(http.get(), status);
   }
@@ -251,9 +246,16 @@ DWORD DownloadTask::Authenticate(HINTERNET http) {
   }
 }
 
-DownloadTask::PassResult DownloadTask::FollowRedirect(const std::wstring& location) {
-  DownloadRequest next(request_.getKind(), Resolve(hop_.getUrl(), location));
-  if (++redirects_ > kMaxRedirects || !IsWebAddress(next) || (IsSecure(hop_) && !IsSecure(next))) {
+// WinInet resolves odd input to odd addresses: what it makes of the location is checked again.
+DownloadTask::PassResult DownloadTask::FollowRedirect(std::string_view location) {
+  const auto relative = LocationToFollow(location);
+  const auto target =
+      relative ? CheckRedirectTarget(Resolve(hop_.getUrl(), *relative)) : std::nullopt;
+  if (++redirects_ > kMaxRedirects || !target) return kFailed;
+  DownloadRequest next(request_.getKind(), target->url);
+  // The address is sent as WinInet takes it apart, which must agree with what was checked.
+  if (next.getHost() != target->host || next.getPort() != target->port || !IsWebAddress(next) ||
+      (IsSecure(hop_) && !IsSecure(next))) {
     return kFailed;
   }
   hop_ = std::move(next);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "installer/download_listener.h"
 #include "installer/download_request.h"
@@ -12,8 +13,8 @@ namespace lumo {
 
 enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
-// Fetches one file over HTTP or HTTPS, following at most 10 redirects, none of them off the web or
-// from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
+// Fetches one file over HTTP or HTTPS, following at most 10 redirects, each to a sound web address
+// and none from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
 // VerifyInstallerTrust accepts it. A body counts only when its headers say soundly where it ends,
 // and only so far. Whatever the result, the file is left where it is.
 class DownloadTask final : public DownloadListener::CancelAction {
@@ -35,7 +36,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   PassResult RunPass(void* session);
   bool Send(void* http);
   DWORD Authenticate(void* http);
-  PassResult FollowRedirect(const std::wstring& location);
+  PassResult FollowRedirect(std::string_view location);
   PassResult HandleRefusal(void* http, DWORD status);
   PassResult StartOver();
   PassResult WaitForBusyServer(void* http);

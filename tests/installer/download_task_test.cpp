@@ -386,5 +386,47 @@ TEST_F(Download, KeepsOnlyTheDeclaredBytes) {
   }
 }
 
+TEST_F(Download, FollowsNoRedirectToNonsense) {
+  server_.Serve("/file", "body");
+  const std::string port = std::to_string(server_.Port());
+  const std::string locations[] = {
+      "",
+      "   ",
+      "\t",
+      "/file\rX-Injected: 1",
+      "/fi\x01le",
+      "/file\x7f",
+      // WinInet keeps only the low 16 bits of a port: this one would reach the server.
+      "http://127.0.0.1:" + std::to_string(server_.Port() + 65536) + "/file",
+      "http://127.0.0.1:0/file",
+      "http://127.0.0.1:/file",
+      "http://127.0.0.1:-1/file",
+      "http:///file",
+      "http://:" + port + "/file",
+  };
+  std::string location;
+  server_.Route("/away", [&](const Exchange& exchange) { exchange.Redirect(location); });
+  for (const std::string& nonsense : locations) {
+    location = nonsense;
+    server_.TakeRequests();
+    EXPECT_EQ(Fetch(server_.Url("/away")), kFailed) << nonsense;
+    EXPECT_EQ(listener_.heard, "3:0 end") << nonsense;
+    EXPECT_THAT(server_.TakeRequests(), ElementsAre("/away")) << nonsense;
+  }
+
+  // What is sent of an odd address that makes sense.
+  const std::pair<std::string, std::string> kSensible[] = {
+      {"/file#part", "/file"},
+      {"  /caf\xc3\xa9 au lait?x=\xe9  ", "/caf%C3%A9%20au%20lait?x=%E9"},
+      {"http://127.0.0.1:" + port + "/100%25", "/100%25"},
+  };
+  for (const auto& [sensible, path] : kSensible) {
+    location = sensible;
+    server_.TakeRequests();
+    Fetch(server_.Url("/away"));
+    EXPECT_THAT(server_.TakeRequests(), ElementsAre("/away", path)) << sensible;
+  }
+}
+
 }  // namespace
 }  // namespace lumo
