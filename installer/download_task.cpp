@@ -323,8 +323,8 @@ DownloadResult DownloadTask::CheckInstaller(DWORD status) {
     Report(DownloadError::kNotExecutable, nullptr, status);
     return kFailed;
   }
-  if (!VerifyInstallerTrust(target_, request_.getUrl(), nullptr, request_.getName()))
-    return kFailed;
+  // The user decides on where the file came from: the last address, not the first.
+  if (!VerifyInstallerTrust(target_, hop_.getUrl(), nullptr, request_.getName())) return kFailed;
   return isCancelled() ? kCancelled : kDownloaded;
 }
 

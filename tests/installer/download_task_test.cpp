@@ -9,9 +9,11 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 #include "tests/support/pretend.h"
+#include "tools/built_files.h"
 #include "tools/server/web_server.h"
 #include "tools/signing/test_root.h"
 
@@ -22,6 +24,7 @@ using enum DownloadResult;
 using standin::Exchange;
 using std::chrono_literals::operator""s;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 constexpr wchar_t kTarget[] = L"C:\\download";
@@ -82,7 +85,7 @@ TEST(DownloadRequest, TakesItsAddressApart) {
 TEST_F(Download, ReplacesTheFileOrAddsAPartialAnswerToIt) {
   const std::string body(30'000, 'x');  // all of it within what a manifest keeps
   server_.Route("/endless", [&](const Exchange& exchange) {
-    EXPECT_THAT(exchange.head(), testing::HasSubstr("User-Agent: deployHelper\r\n"));
+    EXPECT_THAT(exchange.head(), HasSubstr("User-Agent: deployHelper\r\n"));
     exchange.SendHead(200, std::nullopt);
     exchange.Send(body);
   });
@@ -426,6 +429,19 @@ TEST_F(Download, FollowsNoRedirectToNonsense) {
     Fetch(server_.Url("/away"));
     EXPECT_THAT(server_.TakeRequests(), ElementsAre("/away", path)) << sensible;
   }
+}
+
+// The user decides on what the warning shows.
+TEST_F(Download, TheWarningNamesTheAddressThatTheInstallerCameFrom) {
+  TrustTestRoot();
+  server_.Serve("/setup.exe", ReadFileBytes(BuiltFile(L"installer-other.exe")).value());
+  const std::string secure = ToNarrow(server_.SecureUrl("/setup.exe"), Encoding::kUtf8);
+  server_.Route("/start", [&](const Exchange& exchange) { exchange.Redirect(secure); });
+  DialogUser user({{L"Security Warning", IDCANCEL}});
+  EXPECT_EQ(Fetch(server_.Url("/start"), DownloadKind::kRuntime), kFailed);
+  const auto seen = user.TakeSeen();
+  ASSERT_THAT(seen, SizeIs(1));
+  EXPECT_THAT(seen[0], HasSubstr(L" | From: | https://localhost | "));
 }
 
 }  // namespace
