@@ -14,10 +14,9 @@ std::optional<uint64_t> ParseLength(std::wstring_view text) {
   if (text.empty()) return std::nullopt;
   uint64_t length = 0;
   for (const wchar_t digit : text) {
-    const uint64_t value = static_cast<uint64_t>(digit - L'0');
-    if (!IsDigit(digit) || length > (std::numeric_limits<uint64_t>::max() - value) / 10) {
-      return std::nullopt;
-    }
+    if (!IsDigit(digit)) return std::nullopt;
+    const auto value = static_cast<uint64_t>(digit - L'0');
+    if (length > (std::numeric_limits<uint64_t>::max() - value) / 10) return std::nullopt;
     length = length * 10 + value;
   }
   return length;
