@@ -3,11 +3,15 @@
 #include <shellapi.h>
 #include <wininet.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <limits>
 #include <utility>
+#include <vector>
 
+#include "installer/body_length.h"
 #include "installer/installer_trust.h"
 #include "installer/manifest_file.h"
+#include "installer/redirect_target.h"
 #include "installer/remote_request.h"
 #include "platform/files.h"
 #include "platform/guard.h"
@@ -42,21 +46,45 @@ DWORD QueryNumber(HINTERNET http, DWORD header) {
                                                                                         : 0;
 }
 
-// Empty when the answer has no such header, or one longer than an address may be.
-std::wstring QueryHeader(HINTERNET http, DWORD header) {
-  return QueryText(kUrlCapacity,
-                   [&](wchar_t* text, DWORD capacity) {
-                     DWORD bytes = capacity * DWORD{sizeof *text};
-                     return HttpQueryInfoW(http, header, text, &bytes, nullptr)
-                                ? bytes / DWORD{sizeof *text}
-                                : 0;
-                   })
-      .value_or(L"");
+// A header's value, whatever its length, or none when the answer has no such header. Query is
+// HttpQueryInfo, given the buffer and its size in bytes.
+template <typename Char, typename Query>
+std::optional<std::basic_string<Char>> QueryValue(Query query) {
+  std::basic_string<Char> value(kUrlCapacity, Char{});
+  for (;;) {
+    auto bytes = static_cast<DWORD>(value.size() * sizeof(Char));
+    if (query(value.data(), &bytes)) {
+      value.resize(bytes / sizeof(Char));
+      return value;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+    value.resize(bytes / sizeof(Char));
+  }
 }
 
-// As the server declared it, in full: a body may be longer than 32 bits can count.
-uint64_t DeclaredLength(HINTERNET http) {
-  return std::wcstoull(QueryHeader(http, HTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+// Each header of that name, in the order the server sent them.
+std::vector<std::wstring> QueryAll(HINTERNET http, DWORD header) {
+  std::vector<std::wstring> values;
+  for (DWORD index = 0;;) {
+    const DWORD asked = index;
+    auto value = QueryValue<wchar_t>([&](void* buffer, DWORD* bytes) {
+      return HttpQueryInfoW(http, header, buffer, bytes, &index);
+    });
+    if (!value || index == asked) return values;
+    values.push_back(std::move(*value));
+  }
+}
+
+BodyLength QueryBodyLength(HINTERNET http) {
+  return JudgeBodyLength(QueryAll(http, HTTP_QUERY_CONTENT_LENGTH),
+                         QueryAll(http, HTTP_QUERY_TRANSFER_ENCODING));
+}
+
+// As the server sent it: WinInet gives its own bytes back through the system's code page.
+std::optional<std::string> QueryLocation(HINTERNET http) {
+  return QueryValue<char>([&](void* buffer, DWORD* bytes) {
+    return HttpQueryInfoA(http, HTTP_QUERY_LOCATION, buffer, bytes, nullptr);
+  });
 }
 
 bool IsRedirect(DWORD status) {
@@ -163,10 +191,9 @@ DownloadTask::PassResult DownloadTask::RunPass() {
 
   const std::optional<DWORD> status = Authenticate(*http);
   if (!status) return Unanswered();
-  // A redirect that names no place to go is an answer like any other.
-  const std::wstring location =
-      IsRedirect(*status) ? QueryHeader(http->handle(), HTTP_QUERY_LOCATION) : L"";
-  if (!location.empty()) return FollowRedirect(location);
+  // A redirect without a Location is an answer like any other.
+  const auto location = IsRedirect(*status) ? QueryLocation(http->handle()) : std::nullopt;
+  if (location) return FollowRedirect(*location);
   if (*status != HTTP_STATUS_OK && *status != HTTP_STATUS_PARTIAL_CONTENT) {
     return isCancelled() ? kCancelled : HandleRefusal(http->handle(), *status);
   }
@@ -222,9 +249,16 @@ std::optional<DWORD> DownloadTask::Authenticate(RemoteRequest& http) {
   }
 }
 
-DownloadTask::PassResult DownloadTask::FollowRedirect(const std::wstring& location) {
-  DownloadRequest next(request_.getKind(), Resolve(hop_.getUrl(), location));
-  if (++redirects_ > kMaxRedirects || !IsWebAddress(next) || (IsSecure(hop_) && !IsSecure(next))) {
+// WinInet resolves odd input to odd addresses: what it makes of the location is checked again.
+DownloadTask::PassResult DownloadTask::FollowRedirect(std::string_view location) {
+  const auto relative = LocationToFollow(location);
+  const auto target =
+      relative ? CheckRedirectTarget(Resolve(hop_.getUrl(), *relative)) : std::nullopt;
+  if (++redirects_ > kMaxRedirects || !target) return kFailed;
+  DownloadRequest next(request_.getKind(), target->url);
+  // The address is sent as WinInet takes it apart, which must agree with what was checked.
+  if (next.getHost() != target->host || next.getPort() != target->port || !IsWebAddress(next) ||
+      (IsSecure(hop_) && !IsSecure(next))) {
     return kFailed;
   }
   hop_ = std::move(next);
@@ -260,25 +294,29 @@ DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
 }
 
 DownloadResult DownloadTask::ReadBody(RemoteRequest& http, HANDLE file, DWORD status) {
-  if (!PlaceForBody(file, status)) return kFailed;
-  const DWORD length = QueryNumber(http.handle(), HTTP_QUERY_CONTENT_LENGTH);
-  const uint64_t declared = DeclaredLength(http.handle());
+  const BodyLength length = QueryBodyLength(http.handle());
+  if (length.end == BodyEnd::kUnsound || !PlaceForBody(file, status)) return kFailed;
+  const bool declared = length.end == BodyEnd::kAtLength;
+  const auto total = static_cast<uint32_t>(
+      std::min<uint64_t>(length.length, std::numeric_limits<uint32_t>::max()));
+  // WinInet reads on past a declared length, for as long as the server sends. Nobody can cancel a
+  // manifest, and a server may send one for ever.
+  const uint64_t bound =
+      std::min(declared ? length.length : std::numeric_limits<uint64_t>::max(),
+               IsInstaller() ? std::numeric_limits<uint64_t>::max() : uint64_t{kManifestBytesKept});
 
   for (uint64_t done = 0;;) {
-    // Nobody can cancel a manifest, and a server may send one for ever.
-    const uint64_t wanted = IsInstaller() ? UINT64_MAX : kManifestBytesKept - done;
-    const RemoteRequest::Outcome read = http.Read(cancelEvent_.get(), deadline_, wanted);
+    if (done == bound) return kDownloaded;
+    const RemoteRequest::Outcome read = http.Read(cancelEvent_.get(), deadline_, bound - done);
     if (read.ending == Ending::kStopped) return kCancelled;
     if (!read.succeeded) return kFailed;
     const std::span<const char> piece = http.received();
-    const DWORD size = static_cast<DWORD>(piece.size());
-    if (size > 0 && !WriteAll(file, {piece.data(), piece.size()})) return kFailed;
-    done += size;
-    listener_.onProgress(request_, static_cast<uint32_t>(done), length ? length : kAssumedLength);
+    if (!piece.empty() && !WriteAll(file, {piece.data(), piece.size()})) return kFailed;
+    done += piece.size();
+    listener_.onProgress(request_, static_cast<uint32_t>(done), total ? total : kAssumedLength);
     if (isCancelled()) return kCancelled;
-    if (!IsInstaller() && done >= kManifestBytesKept) return kDownloaded;
     // WinInet may report a connection that broke off as the body's end.
-    if (size == 0) return done < declared ? kFailed : kDownloaded;
+    if (piece.empty()) return declared ? kFailed : kDownloaded;
   }
 }
 
@@ -289,8 +327,8 @@ DownloadResult DownloadTask::CheckInstaller(DWORD status) {
     Report(DownloadError::kNotExecutable, nullptr, status);
     return kFailed;
   }
-  if (!VerifyInstallerTrust(target_, request_.getUrl(), nullptr, request_.getName()))
-    return kFailed;
+  // The user decides on where the file came from: the last address, not the first.
+  if (!VerifyInstallerTrust(target_, hop_.getUrl(), nullptr, request_.getName())) return kFailed;
   return isCancelled() ? kCancelled : kDownloaded;
 }
 

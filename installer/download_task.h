@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "installer/download_listener.h"
 #include "installer/download_request.h"
@@ -13,9 +14,10 @@ namespace lumo {
 
 enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
-// Fetches one file over HTTP or HTTPS, following at most 10 redirects, none of them off the web or
-// from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
-// VerifyInstallerTrust accepts it. Whatever the result, the file is left where it is.
+// Fetches one file over HTTP or HTTPS, following at most 10 redirects, each to a sound web address
+// and none from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
+// VerifyInstallerTrust accepts it. A body counts only when its headers say soundly where it ends,
+// and only so far. Whatever the result, the file is left where it is.
 // Whatever the server does, a cancel ends the download within a moment, and after it nothing more
 // is sent; each request of a manifest fails once it has gone unanswered for a minute.
 class DownloadTask final : public DownloadListener::CancelAction {
@@ -43,7 +45,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   bool SendRequest(RemoteRequest& http);
   bool Send(RemoteRequest& http);
   std::optional<DWORD> Authenticate(RemoteRequest& http);
-  PassResult FollowRedirect(const std::wstring& location);
+  PassResult FollowRedirect(std::string_view location);
   PassResult HandleRefusal(void* http, DWORD status);
   PassResult StartOver();
   PassResult WaitForBusyServer(void* http);

@@ -9,7 +9,8 @@ namespace lumo {
 
 // True at once for a good signature of one of the runtime's makers. About any other signature the
 // user is asked. An installer that is unsigned, or was altered after signing, is refused with a
-// message box, unless IsUnsignedInstallerAllowed.
+// message box, unless IsUnsignedInstallerAllowed. The warning names `url`, where the file came
+// from.
 bool VerifyInstallerTrust(const std::wstring& path, const std::wstring& url, HWND owner,
                           const std::wstring& displayName);
 

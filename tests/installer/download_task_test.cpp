@@ -10,9 +10,11 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/import_swap.h"
 #include "tests/support/machine.h"
 #include "tests/support/pretend.h"
+#include "tools/built_files.h"
 #include "tools/server/web_server.h"
 #include "tools/signing/test_root.h"
 
@@ -25,6 +27,7 @@ using std::chrono::steady_clock;
 using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 constexpr wchar_t kTarget[] = L"C:\\download";
@@ -115,7 +118,7 @@ TEST(DownloadRequest, TakesItsAddressApart) {
 TEST_F(Download, ReplacesTheFileOrAddsAPartialAnswerToIt) {
   const std::string body(30'000, 'x');  // all of it within what a manifest keeps
   server_.Route("/endless", [&](const Exchange& exchange) {
-    EXPECT_THAT(exchange.head(), testing::HasSubstr("User-Agent: deployHelper\r\n"));
+    EXPECT_THAT(exchange.head(), HasSubstr("User-Agent: deployHelper\r\n"));
     exchange.SendHead(200, std::nullopt);
     exchange.Send(body);
   });
@@ -497,6 +500,115 @@ TEST_F(Download, EndsSoonAfterACancelWhateverTheServerDoes) {
     EXPECT_LT(nextEnded - cancelled.get(), 2s) << name;
     EXPECT_EQ(hold.Connections(), way == Hold::kNeverAccepting ? 0u : 1u) << name;
   }
+}
+
+TEST_F(Download, TakesALengthOnlyWhenItIsOneNumber) {
+  const std::string zeros(3000, '0');
+  const struct {
+    std::string headers;
+    std::string body;
+    DownloadResult result;
+  } kCases[] = {
+      {"Content-Length: " + zeros + "10\r\n", "0123456789", kDownloaded},
+      {"Content-Length: " + zeros + "100\r\n", "0123456789", kFailed},
+      {"Content-Length: 10\r\nContent-Length: 010\r\n", "0123456789", kDownloaded},
+      {"Content-Length: 5\r\nContent-Length: 10\r\n", "0123456789", kFailed},
+      {"Content-Length: 5, 10\r\n", "0123456789", kFailed},
+      {"Content-Length: 0x5\r\n", "01234", kFailed},
+      {"Content-Length: -18446744073709551611\r\n", "01234", kFailed},
+      // A chunked answer goes by its chunks, whatever length it claims beside them.
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n",
+       "5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", kDownloaded},
+      {"Transfer-Encoding: chunked\r\nContent-Length: x\r\n", "a\r\n0123456789\r\n0\r\n\r\n",
+       kDownloaded},
+      // WinInet would leave the chunks' own lines in the file.
+      {"Transfer-Encoding: gzip, chunked\r\n", "a\r\n0123456789\r\n0\r\n\r\n", kFailed},
+  };
+  for (const auto& [headers, body, result] : kCases) {
+    const std::string shown = headers.substr(0, 60);
+    server_.Route("/file", [&](const Exchange& exchange) {
+      exchange.SendHead(200, std::nullopt, headers);
+      exchange.Send(body);
+    });
+    EXPECT_EQ(Fetch(server_.Url("/file")), result) << shown;
+    if (result == kDownloaded) {
+      EXPECT_EQ(ReadFileBytes(kTarget), "0123456789") << shown;
+    }
+  }
+}
+
+// A server that sends more than it declared, and keeps the connection open, is left there.
+TEST_F(Download, KeepsOnlyTheDeclaredBytes) {
+  for (const DownloadKind kind : {DownloadKind::kManifest, DownloadKind::kRuntime}) {
+    std::promise<void> release;
+    std::atomic<bool> held = false;
+    standin::WebServer server;
+    server.Route("/longer", [&](const Exchange& exchange) {
+      held = true;
+      // In one piece, which WinInet takes whole into its buffer.
+      exchange.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n0123456789");
+      held = release.get_future().wait_for(20s) == std::future_status::ready;
+    });
+    Fetch(server.Url("/longer"), kind);
+    EXPECT_TRUE(held);
+    release.set_value();
+    EXPECT_EQ(ReadFileBytes(kTarget), "0123");
+  }
+}
+
+TEST_F(Download, FollowsNoRedirectToNonsense) {
+  server_.Serve("/file", "body");
+  const std::string port = std::to_string(server_.Port());
+  const std::string locations[] = {
+      "",
+      "   ",
+      "\t",
+      "/file\rX-Injected: 1",
+      "/fi\x01le",
+      "/file\x7f",
+      // WinInet keeps only the low 16 bits of a port: this one would reach the server.
+      "http://127.0.0.1:" + std::to_string(server_.Port() + 65536) + "/file",
+      "http://127.0.0.1:0/file",
+      "http://127.0.0.1:/file",
+      "http://127.0.0.1:-1/file",
+      "http:///file",
+      "http://:" + port + "/file",
+  };
+  std::string location;
+  server_.Route("/away", [&](const Exchange& exchange) { exchange.Redirect(location); });
+  for (const std::string& nonsense : locations) {
+    location = nonsense;
+    server_.TakeRequests();
+    EXPECT_EQ(Fetch(server_.Url("/away")), kFailed) << nonsense;
+    EXPECT_EQ(listener_.heard, "3:0 end") << nonsense;
+    EXPECT_THAT(server_.TakeRequests(), ElementsAre("/away")) << nonsense;
+  }
+
+  // What is sent of an odd address that makes sense.
+  const std::pair<std::string, std::string> kSensible[] = {
+      {"/file#part", "/file"},
+      {"  /caf\xc3\xa9 au lait?x=\xe9  ", "/caf%C3%A9%20au%20lait?x=%E9"},
+      {"http://127.0.0.1:" + port + "/100%25", "/100%25"},
+  };
+  for (const auto& [sensible, path] : kSensible) {
+    location = sensible;
+    server_.TakeRequests();
+    Fetch(server_.Url("/away"));
+    EXPECT_THAT(server_.TakeRequests(), ElementsAre("/away", path)) << sensible;
+  }
+}
+
+// The user decides on what the warning shows.
+TEST_F(Download, TheWarningNamesTheAddressThatTheInstallerCameFrom) {
+  TrustTestRoot();
+  server_.Serve("/setup.exe", ReadFileBytes(BuiltFile(L"installer-other.exe")).value());
+  const std::string secure = ToNarrow(server_.SecureUrl("/setup.exe"), Encoding::kUtf8);
+  server_.Route("/start", [&](const Exchange& exchange) { exchange.Redirect(secure); });
+  DialogUser user({{L"Security Warning", IDCANCEL}});
+  EXPECT_EQ(Fetch(server_.Url("/start"), DownloadKind::kRuntime), kFailed);
+  const auto seen = user.TakeSeen();
+  ASSERT_THAT(seen, SizeIs(1));
+  EXPECT_THAT(seen[0], HasSubstr(L" | From: | https://localhost | "));
 }
 
 }  // namespace

@@ -48,15 +48,50 @@ double PeakMegabytes() {
   return static_cast<double>(memory.PeakWorkingSetSize) / kMegabyte;
 }
 
-std::wstring ServeMegabytes(standin::WebServer& server, size_t count) {
-  const std::string path = "/" + std::to_string(count);
-  server.Route(path, [count](const standin::Exchange& exchange) {
-    const std::string piece(kMegabyte, 'x');
-    exchange.SendHead(200, count * kMegabyte);
-    for (size_t i = 0; i < count; ++i) exchange.Send(piece);
-  });
-  return server.Url(path);
-}
+// The stand-in program, padded to that many megabytes: a program, as far as the task's check reads.
+class Installer {
+ public:
+  Installer(standin::WebServer& server, size_t megabytes)
+      : program_(ReadFileBytes(BuiltFile(L"standin-program.exe")).value()),
+        size_(megabytes * kMegabyte),
+        path_("/setup-" + std::to_string(megabytes) + ".exe") {
+    Require(program_.size() < size_, "The program is longer than the installer.");
+    server.Route(path_, [this](const standin::Exchange& exchange) {
+      const std::string padding(kMegabyte, kPadding);
+      exchange.SendHead(200, size_);
+      exchange.Send(program_);
+      for (size_t sent = program_.size(); sent < size_; sent += padding.size()) {
+        exchange.Send(std::string_view(padding).substr(0, size_ - sent));
+      }
+    });
+    url_ = server.Url(path_);
+  }
+
+  const std::wstring& url() const { return url_; }
+
+  // Whether the download holds every byte of it, and nothing more.
+  bool IsIn(const wchar_t* path) const {
+    const UniqueHandle file(
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    char piece[64 * 1024];  // small beside what is measured
+    size_t at = 0;
+    for (DWORD size = 0; ReadFile(file.get(), piece, sizeof piece, &size, nullptr) && size > 0;
+         at += size) {
+      for (size_t i = 0; i < size; ++i) {
+        if (piece[i] != (at + i < program_.size() ? program_[at + i] : kPadding)) return false;
+      }
+    }
+    return at == size_;
+  }
+
+ private:
+  static constexpr char kPadding = 'x';
+
+  const std::string program_;
+  const size_t size_;
+  const std::string path_;
+  std::wstring url_;
+};
 
 void DownloadBare(const std::wstring& url) {
   using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
@@ -74,22 +109,27 @@ void DownloadBare(const std::wstring& url) {
   } while (size > 0);
 }
 
-// As a manifest, which takes the same road as an installer but needs no signature.
+// As an installer, with its progress dialog and its checks. It is not signed: the waiver spares the
+// signature's check, which reads the whole file and is no part of downloading it.
 void DownloadByTask(const std::wstring& url) {
-  const DownloadRequest request(DownloadKind::kManifest, url);
+  const DownloadRequest request(DownloadKind::kRuntime, url, L"Lumo 8");
   DownloadTask task(UIToolkit::getInstance().getDownloadListener(), request, kTarget);
   Require(task.download() == DownloadResult::kDownloaded, "The task's download failed.");
 }
 
 void MeasureDownload() {
+  SetEnvironmentVariableW(L"TOOLKIT_ALLOW_UNSIGNED", L"1");
   standin::WebServer server;
-  const std::wstring url = ServeMegabytes(server, 200);
-  DownloadByTask(ServeMegabytes(server, 1));  // loads the libraries
+  const Installer installer(server, 200);
+  const Installer small(server, 1);
+  DownloadByTask(small.url());  // loads the libraries
   const double peakBefore = PeakMegabytes();
 
   const auto time = [&](auto download) {
     DeleteFileW(kTarget);
-    return SecondsFor([&] { download(url); });
+    const double seconds = SecondsFor([&] { download(installer.url()); });
+    Require(installer.IsIn(kTarget), "A download lost bytes.");
+    return seconds;
   };
   std::vector<double> task;
   std::vector<double> bare;

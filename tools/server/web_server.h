@@ -71,6 +71,7 @@ class WebServer {
   void OnConnection(std::function<void()> action);
 
   std::wstring Url(std::string_view path) const;
+  uint16_t Port() const { return port_; }
   // With a certificate for localhost that TrustTestRoot makes good.
   std::wstring SecureUrl(std::string_view path);
 
