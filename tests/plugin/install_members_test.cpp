@@ -479,6 +479,55 @@ TEST_F(Install, OutlivesTroubleInsideTheEngine) {
   EXPECT_EQ(Statuses(), "[10001, 0]");
 }
 
+// Memory that runs out at any step of a request on the browser's thread either refuses the request,
+// which then starts nothing and tells the page nothing, or leaves it whole: it hears its two
+// statuses. Either way the page closes cleanly, and every worker is there for the next requests.
+TEST_F(Install, TakesARequestWhollyOrNotAtAllWhenMemoryRunsOut) {
+  server_.Route("/manifest", [](const Exchange& exchange) { exchange.Reply(404); });
+  static int allowance;
+  static DWORD browserThread;
+  allowance = INT_MAX;
+  browserThread = GetCurrentThreadId();
+  const ImportSwap scarce(
+      browser_.library(), "malloc", +[](size_t size) {
+        const bool spare = GetCurrentThreadId() != browserThread || allowance-- > 0;
+        return spare ? malloc(size) : nullptr;
+      });
+
+  int blocks = 0;
+  for (bool whole = false; !whole; ++blocks) {
+    Page page = Open();
+    const std::string ask = "Deploy.installLRE('9.0." + std::to_string(blocks) + "', hear)";
+    allowance = blocks;
+    const std::string accepted = page.Run(ask).text;
+    whole = allowance > 0;
+    allowance = INT_MAX;
+    if (accepted == "1") {
+      EXPECT_TRUE(page.RunUntil("finished() > 0")) << blocks;
+      ExpectResults(page, {{"heard", "[10001, 10002]"}});
+    } else {
+      EXPECT_THAT(accepted, testing::AnyOf("0", kCallFails)) << blocks;
+      EXPECT_TRUE(browser_.RunUntil(
+          [&] { return threads_->allEnded() && !browser_.host().HasQueuedCalls(); }));
+      ExpectResults(page, {{"heard", "[]"}});
+    }
+  }
+  EXPECT_GT(blocks, 1);
+
+  // Downloads take turns, so while the first manifest is held, each worker that could be started
+  // waits with its request.
+  std::latch answer(1);
+  server_.Route("/manifest", [&](const Exchange& exchange) {
+    answer.wait();
+    exchange.Reply(404);
+  });
+  Page page = Open();
+  ExpectResults(page, {{"for (var i = 0; i < 8; ++i) Deploy.installLRE('9.1.' + i, hear)", "1"}});
+  answer.count_down();
+  EXPECT_EQ(threads_->most(), int{InstallRegistry::kMaxWorkers});
+  EXPECT_TRUE(page.RunUntil("finished() == 8"));
+}
+
 // A page may ask for any number of versions from one loop. A few workers serve them in turn, each
 // request hears its own two statuses, and nothing is kept of the installs that failed.
 TEST_F(Install, ServesTenThousandVersionsWithAFewThreadsAndKeepsNoFailures) {
