@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "resources/resource_ids.h"
-#include "tools/browser/browser.h"
 
 namespace lumo {
 namespace {
@@ -103,7 +102,6 @@ ShownDialog WaitForDialog(const std::wstring& caption) {
 }
 
 DialogUser::DialogUser(std::map<std::wstring, int> buttons) : buttons_(std::move(buttons)) {
-  browser::StartWindowSystem();
   thread_ = std::jthread([this](const std::stop_token& stop) {
     for (; !stop.stop_requested(); Sleep(kGlanceMilliseconds)) {
       for (const ShownDialog& dialog : OpenDialogs()) Answer(dialog);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/environment.h"
+#include "tools/browser/browser.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ int main(int count, char** arguments) {
     return EXIT_FAILURE;
   }
   SetUnhandledExceptionFilter(ExitOnCrash);
+  // Tests show dialogs from threads of their own, as the plug-in does in a browser that has had
+  // windows for long.
+  lumo::browser::StartWindowSystem();
   testing::InitGoogleMock(&count, arguments);
   return RUN_ALL_TESTS();
 }
