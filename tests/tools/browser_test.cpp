@@ -1,6 +1,7 @@
 // The page tests are only as good as the stand-in browser's checks, so each is shown a mistake.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <thread>
 
 #include "tests/support/page_test.h"
@@ -136,6 +137,14 @@ TEST(StandInBrowser, CatchesEachMistake) {
        }},
       {"an allocation was left over", [](Scene& s) { s.npn.memalloc(1); }},
       {"NPN_MemFree of memory that is not the browser's", [](Scene& s) { s.npn.memfree(&s); }},
+      {"a write past the end of the browser's memory",
+       [](Scene& s) {
+         auto* text = static_cast<char*>(s.npn.memalloc(4));
+         std::memcpy(text, "four", 5);
+         s.npn.memfree(text);
+       }},
+      {"NPN_MemFree from another thread",
+       [](Scene& s) { std::thread(s.npn.memfree, nullptr).join(); }},
   };
   for (const auto& [violation, mistake] : kCases) {
     Scene scene;

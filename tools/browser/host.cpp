@@ -12,6 +12,9 @@ namespace {
 
 Host* g_host = nullptr;
 
+// What follows each block of the browser's memory.
+constexpr char kGuard[] = {'\xFD', '\xFD', '\xFD', '\xFD', '\xFD', '\xFD', '\xFD', '\xFD'};
+
 const Host::Identifier& Named(NPIdentifier identifier) {
   return *static_cast<const Host::Identifier*>(identifier);
 }
@@ -38,18 +41,32 @@ struct Host::Calls {
     return NPERR_NO_ERROR;
   }
 
+  // Exactly the size asked for, and a guard behind it: a browser's heap takes a byte written past
+  // the end for its own, and may crash much later.
   static void* MemAlloc(uint32_t size) {
     if (!g_host->CheckThread("NPN_MemAlloc")) return nullptr;
-    return *g_host->allocations_.insert(std::malloc(size + 1)).first;
+    auto* memory = static_cast<char*>(std::malloc(size_t{size} + sizeof kGuard));
+    if (!memory) return nullptr;
+    std::memcpy(memory + size, kGuard, sizeof kGuard);
+    g_host->allocations_[memory] = size;
+    return memory;
   }
 
+  // What is freed is spoiled first, so that a plug-in that reads it later reads nonsense.
   static void MemFree(void* memory) {
-    if (!memory || !g_host->CheckThread("NPN_MemFree")) return;
-    if (g_host->allocations_.erase(memory)) {
-      std::free(memory);
-    } else {
+    if (!g_host->CheckThread("NPN_MemFree") || !memory) return;
+    const auto allocation = g_host->allocations_.extract(memory);
+    if (!allocation) {
       g_host->Violation("NPN_MemFree of memory that is not the browser's");
+      return;
     }
+    auto* bytes = static_cast<char*>(memory);
+    const size_t size = allocation.mapped();
+    if (std::memcmp(bytes + size, kGuard, sizeof kGuard) != 0) {
+      g_host->Violation("a write past the end of the browser's memory");
+    }
+    std::memset(bytes, 0xDD, size + sizeof kGuard);
+    std::free(memory);
   }
 
   static NPIdentifier Intern(const char* call, const Identifier& identifier) {

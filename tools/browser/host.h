@@ -131,7 +131,7 @@ class Host {
   const DWORD thread_ = GetCurrentThreadId();
   NPNetscapeFuncs functions_;
   std::set<Identifier> identifiers_;
-  std::set<void*> allocations_;
+  std::map<void*, size_t> allocations_;  // and the size of each
   std::map<NPObject*, ObjectRecord> objects_;
   size_t nextSerial_ = 0;
   SweepOrder sweepOrder_;
