@@ -38,10 +38,7 @@ bool DeleteEntry(const std::wstring& path, DWORD attributes) {
 
 bool DeleteDirectoryTree(const std::wstring& directory) {
   const DWORD attributes = GetFileAttributesW(directory.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissingPath(directory);
   return !(attributes & FILE_ATTRIBUTE_DIRECTORY) || DeleteEntry(directory, attributes);
 }
 
