@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "common/desktop_user.h"
 #include "common/known_folders.h"
@@ -65,12 +64,12 @@ bool CleanupUserPluginClassKeys() {
 }
 
 bool CleanupUserDeploymentFolders() {
-  std::vector<std::wstring> bases;
-  for (const auto findFolder : {GetAppDataPath, GetLocalAppDataLowPath}) {
-    if (auto folder = findFolder()) bases.push_back(std::move(*folder));
-  }
-  const auto removeFolders = [&bases] {
-    for (const std::wstring& base : bases) RemoveEmptyDeploymentFolders(base);
+  // LocalLow is looked up with the desktop user's token. The roaming folder is the one of whom the
+  // thread is, so it is looked up as that user: as LocalSystem it would be LocalSystem's own.
+  const auto low = GetLocalAppDataLowPath();
+  const auto removeFolders = [&low] {
+    if (const auto roaming = GetAppDataPath()) RemoveEmptyDeploymentFolders(*roaming);
+    if (low) RemoveEmptyDeploymentFolders(*low);
     return true;
   };
   // Any process of the user's may put a link below these folders at any moment, even between a

@@ -15,8 +15,8 @@ bool CleanupCommonLumoSoftKey(Account account);
 // either cannot be opened.
 bool CleanupUserPluginClassKeys();
 
-// Below both of the user's application-data folders. As LocalSystem, the folders are removed as the
-// desktop user, and not at all without one. Always true.
+// Below both of the user's application-data folders. As LocalSystem, those of the desktop user,
+// found and removed as that user, and none without one. Always true.
 bool CleanupUserDeploymentFolders();
 
 // Removes the deployment folder if it is empty, and then its two parents if they are. Nothing

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/text.h"
 #include "registration/legacy/setup_paths.h"
 #include "registration/reboot_moves.h"
@@ -21,11 +22,28 @@ void DeleteContents(const std::wstring& directory) {
   }
 }
 
+// The mark belongs to the file, and a file's name may be one of several that a user gave a file
+// elsewhere. So it is cleared only on a file that has no other name, through the handle that showed
+// it. Directories have but one.
+void ClearReadOnly(const std::wstring& path) {
+  const UniqueHandle file(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return;
+  const bool isDirectory = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+  if (!isDirectory && info.nNumberOfLinks != 1) return;
+  // Times of zero are left as they are; attributes of zero would be too.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = info.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+}
+
 // Whether it went at once.
 bool DeleteEntry(const std::wstring& path, DWORD attributes) {
-  if (attributes & FILE_ATTRIBUTE_READONLY) {
-    SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) ClearReadOnly(path);
   const bool isDirectory = attributes & FILE_ATTRIBUTE_DIRECTORY;
   if (isDirectory && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) DeleteContents(path);
 
@@ -38,10 +56,7 @@ bool DeleteEntry(const std::wstring& path, DWORD attributes) {
 
 bool DeleteDirectoryTree(const std::wstring& directory) {
   const DWORD attributes = GetFileAttributesW(directory.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissingPath(directory);
   return !(attributes & FILE_ATTRIBUTE_DIRECTORY) || DeleteEntry(directory, attributes);
 }
 

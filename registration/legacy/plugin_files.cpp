@@ -31,8 +31,16 @@ std::vector<std::wstring> FindPluginFiles(const std::wstring& folder,
   return names;
 }
 
+// The copy takes the place of what is there, never goes into it: see RemoveFileName.
 bool CopyOver(const std::wstring& source, const std::wstring& target) {
-  return CopyFileW(source.c_str(), target.c_str(), /*bFailIfExists=*/FALSE);
+  return RemoveFileName(target) &&
+         CopyFileW(source.c_str(), target.c_str(), /*bFailIfExists=*/TRUE);
+}
+
+// Whoever may write in the browser's folder may put a link in the place of its plugins folder,
+// which would lead the copies and deletions elsewhere. Held, it stays the folder that was checked.
+UniqueHandle HoldPluginsFolder(const std::wstring& folder) {
+  return HoldDirectory(folder.ends_with(L'\\') ? folder.substr(0, folder.size() - 1) : folder);
 }
 
 bool DeleteNowOrAtReboot(const std::wstring& path) {
@@ -47,8 +55,12 @@ bool CopyLegacyPluginFiles(const std::wstring& home, const std::wstring& folder,
 
   const bool strict = mode == SetupMode::kStrict;
   const auto patterns = std::span(kPatterns).first(strict ? 1 : std::size(kPatterns));
+  const std::vector<std::wstring> names = FindPluginFiles(*bin, patterns);
+  const UniqueHandle held = HoldPluginsFolder(folder);
+  if (!held) return names.empty() || (strict && IsMissingPath(folder));
+
   bool complete = true;
-  for (const std::wstring& name : FindPluginFiles(*bin, patterns)) {
+  for (const std::wstring& name : names) {
     const std::wstring source = *bin + name;
     const auto target = PathBelow(folder, name);
     if (target && CopyOver(source, *target)) continue;
@@ -61,6 +73,9 @@ bool CopyLegacyPluginFiles(const std::wstring& home, const std::wstring& folder,
 FileRemoval DeleteLegacyPluginFiles(const std::wstring& folder,
                                     std::optional<std::wstring_view> wantedVersion,
                                     SetupMode mode) {
+  const UniqueHandle held = HoldPluginsFolder(folder);
+  if (!held) return IsMissingPath(folder) ? FileRemoval::kComplete : FileRemoval::kIncomplete;
+
   std::vector<std::wstring> paths;
   for (const std::wstring& name : FindPluginFiles(folder, kPatterns)) {
     const std::wstring path = folder + name;

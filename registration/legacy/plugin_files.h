@@ -14,7 +14,8 @@ enum class SetupMode {
 
 // Copies the DLLs from the runtime's bin directory; in strict mode, only the "npleg" ones. False
 // when one did not arrive and will not at the restart, except that strict mode takes a browser
-// without a plugins folder for one that needs nothing.
+// without a plugins folder for one that needs nothing. A file that is there is replaced, never
+// written into. A plugins folder that is a junction or link is not used, and counts as a failure.
 bool CopyLegacyPluginFiles(const std::wstring& home, const std::wstring& folder, SetupMode mode);
 
 enum class FileRemoval {
@@ -23,7 +24,8 @@ enum class FileRemoval {
   kRefused,     // strict mode met a file in use, and deleted nothing
 };
 
-// Deletes the DLLs: all of them, or those for which FileVersionMatches holds.
+// Deletes the DLLs: all of them, or those for which FileVersionMatches holds. A plugins folder that
+// is a junction or link is not used: incomplete.
 FileRemoval DeleteLegacyPluginFiles(const std::wstring& folder,
                                     std::optional<std::wstring_view> wantedVersion, SetupMode mode);
 

@@ -37,6 +37,12 @@ bool IsDirectoryPath(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsMissingPath(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 UniqueHandle HoldDirectory(const std::wstring& path) {
   // Without FILE_SHARE_DELETE, no one else may open it to rename or remove it.
   UniqueHandle directory(CreateFileW(
@@ -58,6 +64,22 @@ UniqueHandle HoldDirectory(const std::wstring& path) {
     return {};
   }
   return directory;
+}
+
+bool RemoveLink(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return true;
+  }
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? RemoveDirectoryW(path.c_str())
+                                               : DeleteFileW(path.c_str());
+}
+
+bool RemoveFileName(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLink(path);
+  return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && DeleteFileW(path.c_str());
 }
 
 }  // namespace lumo

@@ -67,26 +67,6 @@ class ArchiveReader {
   uint64_t left_ = 0;
 };
 
-// A junction or link that stands where the archive puts something would lead out of the target,
-// so it goes itself, never what it points at. False when it stays.
-bool RemoveLink(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return true;
-  }
-  return attributes & FILE_ATTRIBUTE_DIRECTORY ? RemoveDirectoryW(path.c_str())
-                                               : DeleteFileW(path.c_str());
-}
-
-// The name may be another name of any file on the drive, and what is written into it would land
-// there. So the name goes first, and the file is made anew. False when the name stays.
-bool RemoveFileName(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLink(path);
-  return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && DeleteFileW(path.c_str());
-}
-
 bool WriteEntry(const std::wstring& target, const ZipEntry& entry, ArchiveReader& archive) {
   const std::wstring path = Concat(target, L"\\", entry.name);
   if (!RemoveFileName(path)) return false;

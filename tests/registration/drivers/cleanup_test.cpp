@@ -1,3 +1,5 @@
+#include <shlobj.h>
+
 #include <gmock/gmock.h>
 
 #include "common/file_checks.h"
@@ -266,17 +268,26 @@ TEST(UserCleanup, LocalSystemRemovesFoldersOnlyAsTheDesktopUser) {
     calls.push_back(path);
     return realRemoval(path);
   });
+  // The roaming folder that the shell names is that of whom the thread is.
+  static const auto realQuery = reinterpret_cast<decltype(&SHGetFolderPathW)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32"), "SHGetFolderPathW")));
+  SWAP_IMPORT(
+      SHGetFolderPathW, [](HWND window, int folder, HANDLE token, DWORD flags, LPWSTR path) {
+        calls.push_back(Format(L"folder %d for %s", folder, token ? L"a token" : L"the thread"));
+        return realQuery(window, folder, token, flags, path);
+      });
   const std::wstring roaming = GetAppDataPath().value() + L"\\Talvane";
   const std::wstring low = GetLocalAppDataLowPath().value() + L"\\Talvane";
+  calls.clear();
   const auto putFolders = [&] {
     for (const std::wstring& folder : {roaming, low}) PutDirectory(folder + L"\\Lumo\\Deployment");
   };
 
   putFolders();
   EXPECT_TRUE(CleanupUserDeploymentFolders());
-  EXPECT_THAT(calls,
-              ElementsAre(L"impersonate", roaming + L"\\Lumo\\Deployment", roaming + L"\\Lumo",
-                          roaming, low + L"\\Lumo\\Deployment", low + L"\\Lumo", low, L"revert"));
+  EXPECT_THAT(calls, ElementsAre(L"impersonate", Format(L"folder %d for the thread", CSIDL_APPDATA),
+                                 roaming + L"\\Lumo\\Deployment", roaming + L"\\Lumo", roaming,
+                                 low + L"\\Lumo\\Deployment", low + L"\\Lumo", low, L"revert"));
   EXPECT_FALSE(PathExists(roaming) || PathExists(low));
 
   // Without a desktop user to be, nothing goes.

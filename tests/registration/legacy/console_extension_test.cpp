@@ -273,6 +273,21 @@ TEST(DirectoryTree, GoesNowOrAtTheRestart) {
   EXPECT_FALSE(PathExists(L"C:\\tree"));
 }
 
+// A name in the tree may be one of several that a user gave a file elsewhere. The read-only mark
+// belongs to that file, so it stays, and the name waits for the restart.
+TEST(DirectoryTree, LeavesTheMarkOfAFileWithOtherNames) {
+  const std::wstring secret = L"C:\\secret\\system.dll";
+  PutFile(secret, "system");
+  ASSERT_TRUE(SetFileAttributesW(secret.c_str(), FILE_ATTRIBUTE_READONLY));
+  PutDirectory(L"C:\\tree");
+  PutHardLink(L"C:\\tree\\named", secret);
+
+  EXPECT_FALSE(DeleteDirectoryTree(L"C:\\tree"));
+  EXPECT_TRUE(GetFileAttributesW(secret.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(ReadFileBytes(secret), "system");
+  EXPECT_THAT(TakeRestartMoves(), ElementsAre(L"C:\\tree\\named>", L"C:\\tree>"));
+}
+
 TEST(DirectoryTree, NeverFollowsALink) {
   PutFile(L"C:\\precious\\file");
   PutDirectory(L"C:\\tree");

@@ -4,6 +4,7 @@
 
 #include "common/file_checks.h"
 #include "common/homes.h"
+#include "common/registration_log.h"
 #include "common/registry_names.h"
 #include "platform/files.h"
 #include "registration/legacy/run_program.h"
@@ -18,9 +19,12 @@ namespace lumo {
 namespace {
 
 using std::nullopt;
+using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 using enum LegacyBrowser;
 using enum SetupMode;
@@ -152,6 +156,63 @@ TEST_F(LegacyPlugin, AFileThatCannotWaitForTheRestartIsAFailure) {
 
   EXPECT_FALSE(CopyLegacyPluginFiles(kHome, kPlugins, kStrict));
   EXPECT_TRUE(CopyLegacyPluginFiles(kHome, L"C:\\no plugins folder\\", kStrict));
+}
+
+// Whoever may write in a browser's folder may make its plugins folder a link to somewhere else.
+TEST_F(LegacyPlugin, RefusesAPluginsFolderThatIsALink) {
+  PutBrowser(kNetscapeKey, L"0.9", L"C:\\linked");
+  PutBrowser(MozillaBrowserKey(MozillaBrowser::kSuite), L"1.1", L"C:\\linked");
+  PutBrowser(kFirefoxKey, L"1.0", L"C:\\linked");
+  PutLibrary(L"C:\\elsewhere\\npleg610.dll", {11, 121, 0, 0});
+  PutFile(L"C:\\elsewhere\\nplumo-precious.dll", "precious");
+  const auto kept = ReadFileBytes(L"C:\\elsewhere\\npleg610.dll");
+  PutDirectory(L"C:\\linked");
+  PutLink(L"C:\\linked", L"plugins", L"../elsewhere");
+  EnableDeployRegLog();
+
+  for (const LegacyBrowser browser : {kNetscape6, kMozillaSuite, kFirefox}) {
+    for (const SetupMode mode : {kLenient, kStrict}) {
+      SCOPED_TRACE(Format(L"browser %d, mode %d", int(browser), int(mode)));
+      EXPECT_FALSE(InstallLegacyPlugin(kHome, kVersion, browser, mode));
+      EXPECT_FALSE(UninstallLegacyPlugin(kVersion, browser, mode));
+      EXPECT_FALSE(CopyLegacyPluginFiles(kHome, L"C:\\linked\\plugins\\", mode));
+    }
+  }
+  EXPECT_THAT(ListTree(L"C:\\elsewhere"), ElementsAre(L"npleg610.dll", L"nplumo-precious.dll"));
+  EXPECT_TRUE(ReadFileBytes(L"C:\\elsewhere\\npleg610.dll") == kept);
+  EXPECT_THAT(TakeRestartMoves(), IsEmpty());
+  const std::vector<std::string> log = TakeRegistrationLog();
+  EXPECT_THAT(log, AllOf(Not(IsEmpty()),
+                         Each("Not used, since it is a junction or link: C:\\linked\\plugins")));
+}
+
+// A name in the plugins folder may be another name of any file on the drive, and a copy over it
+// would land there. So a copy, now or for the restart, never goes into a file that is there.
+TEST_F(LegacyPlugin, NeverCopiesIntoAFileThatIsThere) {
+  const std::wstring secret = L"C:\\secret\\system.dll";
+  const auto ours = ReadFileBytes(Concat(kHome, L"\\bin\\npleg610.dll"));
+  PutFile(secret, "system");
+  for (const SetupMode mode : {kLenient, kStrict}) {
+    PutHardLink(kPlugins + L"npleg610.dll", secret);
+    EXPECT_TRUE(CopyLegacyPluginFiles(kHome, kPlugins, mode));
+    EXPECT_EQ(ReadFileBytes(secret), "system");
+    EXPECT_TRUE(ReadFileBytes(kPlugins + L"npleg610.dll") == ours);
+    DeleteFileW((kPlugins + L"npleg610.dll").c_str());
+  }
+
+  // The temporary file for the restart may have been swapped for such a name since it was made.
+  const std::wstring swapped = kPlugins + L"REN1.tmp";
+  PutHardLink(swapped, secret);
+  {
+    SWAP_IMPORT(GetTempFileNameW, [](LPCWSTR, LPCWSTR, UINT, LPWSTR path) -> UINT {
+      wcscpy(path, L"C:\\browser\\plugins\\REN1.tmp");
+      return 1;
+    });
+    EXPECT_TRUE(ReplaceFileAtReboot(Concat(kHome, L"\\bin\\npleg610.dll"), kPlugins + L"x.dll"));
+  }
+  EXPECT_EQ(ReadFileBytes(secret), "system");
+  EXPECT_TRUE(ReadFileBytes(swapped) == ours);
+  EXPECT_THAT(TakeRestartMoves(), ElementsAre(swapped + L">" + kPlugins + L"x.dll"));
 }
 
 TEST_F(LegacyPlugin, NeedsABrowserAHomeAndForFirefoxTheRuntimesKey) {
