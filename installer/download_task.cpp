@@ -159,6 +159,7 @@ DownloadResult DownloadTask::download() {
   });
 
   const DownloadResult result = listener_.startDownload(request_) ? Fetch() : kFailed;
+  if (result != kDownloaded) checked_.reset();
   if (request_.getKind() == DownloadKind::kManifest && result != kDownloaded) {
     Report(DownloadError::kManifestFailed, nullptr, 0);
   }
@@ -322,6 +323,10 @@ DownloadResult DownloadTask::ReadBody(RemoteRequest& http, HANDLE file, DWORD st
 
 DownloadResult DownloadTask::CheckInstaller(DWORD status) {
   if (isCancelled()) return kCancelled;
+  // Others may still read it, and so run it, but no one may write it or take its name.
+  checked_.reset(CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!checked_) return kFailed;
   SHFILEINFOW unused{};
   if (!SHGetFileInfoW(target_.c_str(), 0, &unused, sizeof unused, SHGFI_EXETYPE)) {
     Report(DownloadError::kNotExecutable, nullptr, status);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "installer/download_listener.h"
 #include "installer/download_request.h"
@@ -29,6 +30,11 @@ class DownloadTask final : public DownloadListener::CancelAction {
 
   void cancel() override;
   bool isCancelled() const { return cancelled_; }
+
+  // The installer that was downloaded and accepted, held open from before its checks so that
+  // nobody else can write, replace or remove it: what runs is what was checked. Once taken, it is
+  // the taker's to let go of.
+  UniqueHandle takeCheckedFile() { return std::move(checked_); }
 
  private:
   // The result of one request to the server; nothing when another is to follow.
@@ -63,6 +69,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   const std::wstring target_;
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait
+  UniqueHandle checked_;                 // the installer, while nobody else may change it
   DWORD busyWaits_ = 0;
   Deadline deadline_;                                                // of the request of the moment
   RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of its last sending

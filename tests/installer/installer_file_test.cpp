@@ -40,12 +40,12 @@ TEST(InstallerFile, IsRunByItsQuotedPathAndThenRemoved) {
   PutFile(stem + L".tmp");
   standin::Answer(L"lre1.exe", 1602);
 
-  EXPECT_EQ(RunInstaller(stem + L".exe", arguments), 1602u);
+  EXPECT_EQ(RunInstaller(stem + L".exe", arguments, {}), 1602u);
   EXPECT_EQ(standin::TakeCalls().at(0).text, L"\"" + stem + L".exe\" " + arguments);
   EXPECT_FALSE(PathExists(stem + L".exe") || PathExists(stem + L".tmp"));
 
   DialogUser user;
-  EXPECT_EQ(RunInstaller(stem + L".exe", L""), DWORD{ERROR_FILE_NOT_FOUND});
+  EXPECT_EQ(RunInstaller(stem + L".exe", L"", {}), DWORD{ERROR_FILE_NOT_FOUND});
   EXPECT_THAT(user.TakeSeen(), ElementsAre(StartsWith(L"Abort - Deployment Toolkit")));
 }
 
@@ -56,13 +56,13 @@ TEST(InstallerFile, GoesThroughTheShellWhenWindowsDemandsElevation) {
   });
   standin::Answer(L"lre1.exe", 3);
   standin::PutProgram(L"C:\\lre1.exe");
-  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L""), 3u);
+  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L"", {}), 3u);
 
   SWAP_IMPORT(ShellExecuteExW, [](SHELLEXECUTEINFOW*) {
     SetLastError(ERROR_CANCELLED);
     return FALSE;
   });
-  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L""), 740u);
+  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L"", {}), 740u);
 }
 
 TEST(Prerequisites, AStandardUserNeedsElevationToBeOffered) {
