@@ -173,7 +173,7 @@ DownloadResult DownloadTask::download() {
   });
 
   const DownloadResult result = listener_.startDownload(request_) ? Fetch() : kFailed;
-  if (result != kDownloaded) checked_.reset();
+  if (result != kDownloaded) held_.reset();
   if (request_.getKind() == DownloadKind::kManifest && result != kDownloaded) {
     Report(DownloadError::kManifestFailed, nullptr, 0);
   }
@@ -217,7 +217,12 @@ DownloadTask::PassResult DownloadTask::RunPass() {
   const DownloadResult result = ReadBody(*http, file.get(), *status);
   http.reset();
   file.reset();
-  return result == kDownloaded && IsInstaller() ? CheckInstaller(*status) : result;
+  if (result != kDownloaded) return result;
+  // Others may still read it, and so run it, but no one may write it or take its name.
+  held_.reset(CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held_) return kFailed;
+  return IsInstaller() ? CheckInstaller(*status) : kDownloaded;
 }
 
 // Sends the request, and starts the time that a manifest's answer has.
@@ -334,10 +339,6 @@ DownloadResult DownloadTask::ReadBody(RemoteRequest& http, HANDLE file, DWORD st
 
 DownloadResult DownloadTask::CheckInstaller(DWORD status) {
   if (isCancelled()) return kCancelled;
-  // Others may still read it, and so run it, but no one may write it or take its name.
-  checked_.reset(CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!checked_) return kFailed;
   SHFILEINFOW unused{};
   if (!SHGetFileInfoW(target_.c_str(), 0, &unused, sizeof unused, SHGFI_EXETYPE)) {
     Report(DownloadError::kNotExecutable, nullptr, status);

@@ -31,10 +31,10 @@ class DownloadTask final : public DownloadListener::CancelAction {
   void cancel() override;
   bool isCancelled() const { return cancelled_; }
 
-  // The installer that was downloaded and accepted, held open from before its checks so that
-  // nobody else can write, replace or remove it: what runs is what was checked. Once taken, it is
-  // the taker's to let go of.
-  UniqueHandle takeCheckedFile() { return std::move(checked_); }
+  // The file that was downloaded, and accepted when it is an installer, held open from before its
+  // first use so that nobody else can write, replace or remove it: what is used is what was
+  // fetched and checked. Once taken, it is the taker's to let go of.
+  UniqueHandle takeHeldFile() { return std::move(held_); }
 
  private:
   // The result of one request to the server; nothing when another is to follow.
@@ -70,7 +70,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   const std::wstring target_;
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait
-  UniqueHandle checked_;                 // the installer, while nobody else may change it
+  UniqueHandle held_;                    // the file, while nobody else may change it
   DWORD busyWaits_ = 0;
   Deadline deadline_;                                                // of the request of the moment
   RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of its last sending

@@ -33,12 +33,12 @@ using enum InstallStatus;
 // The family whose security baseline every machine is brought up to.
 constexpr wchar_t kCurrentFamily[] = L"1.8.0";
 
-// The installer's file, once accepted, stays held in `checked`.
+// The file, once downloaded and accepted, stays in `held`, where nobody else can change it.
 DownloadResult Download(const DownloadRequest& request, const std::wstring& target,
-                        UniqueHandle* checked = nullptr) {
+                        UniqueHandle& held) {
   DownloadTask task(UIToolkit::getInstance().getDownloadListener(), request, target);
   const DownloadResult result = task.download();
-  if (checked) *checked = task.takeCheckedFile();
+  held = task.takeHeldFile();
   return result;
 }
 
@@ -96,12 +96,14 @@ class InstallJob {
     // Without a file to write to, it is the download that fails and says so.
     const std::wstring path = CreateTempFile(TempDirectory().value_or(L""), L"tmp").value_or(L"");
     const ScopeExit remove([&] { DeleteFileW(path.c_str()); });
-    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path) !=
+    UniqueHandle held;  // until the selection has read it, and let go of before it is deleted
+    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path, held) !=
         DownloadResult::kDownloaded) {
       return kDownloadFailed;
     }
 
     selection_ = SelectManifestEntry(path, request_.versionKey, request_.gxRequirement);
+    held.reset();
     if (selection_.result == SelectionResult::kWrongRoot && ShowsMessages()) {
       ShowSimpleDialog(IDD_CANNOT_PARSE);
     }
@@ -139,7 +141,7 @@ class InstallJob {
     const std::wstring name =
         request_.silent ? L"" : LoadResourceString(IDS_RUNTIME_NAME) + L" " + selection_.version;
     const DownloadResult result = Download({DownloadKind::kRuntime, selection_.url, name},
-                                           *installerPath_, &checkedInstaller_);
+                                           *installerPath_, checkedInstaller_);
     if (result == DownloadResult::kDownloaded) return kGoOn;
     return result == DownloadResult::kCancelled ? kDeclined : kDownloadFailed;
   }

@@ -513,6 +513,27 @@ TEST_F(Install, RunsTheVeryFileThatWasChecked) {
   AwaitInstallers(std::size(kWays));
 }
 
+// So is the manifest, from its download until the selection has read it.
+TEST_F(Install, SelectsFromTheManifestThatTheServerSent) {
+  static std::string planted;
+  planted = "<lumo-deployment-toolkit>" + Entry("1.8.0_401", "/planted.exe") +
+            "</lumo-deployment-toolkit>";
+  static std::atomic<int> tampered;
+  const ImportSwap read(
+      browser_.library(), "_wfopen", +[](const wchar_t* path, const wchar_t* mode) {
+        if (std::wstring_view(mode) == L"r") {
+          const UniqueHandle file(CreateFileW(
+              path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+              TRUNCATE_EXISTING, 0, nullptr));
+          if (file && WriteAll(file.get(), planted)) ++tampered;
+        }
+        return _wfopen(path, mode);
+      });
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  EXPECT_EQ(tampered, 0);
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/manifest", "/setup.exe"));
+}
+
 TEST_F(Install, OutlivesTroubleInsideTheEngine) {
   const HMODULE library = browser_.library();
   {
