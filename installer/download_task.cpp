@@ -127,6 +127,19 @@ bool IsWebAddress(const DownloadRequest& request) {
          !Contains(request.getUrl(), L"file://");
 }
 
+// The address as WinInet takes it apart, when that agrees with what was checked of it: a sound web
+// address, without its fragment. None when it is not one.
+std::optional<DownloadRequest> SoundRequest(DownloadKind kind, std::wstring_view url) {
+  const auto target = CheckRedirectTarget(url);
+  if (!target) return std::nullopt;
+  DownloadRequest request(kind, target->url);
+  if (request.getHost() != target->host || request.getPort() != target->port ||
+      !IsWebAddress(request)) {
+    return std::nullopt;
+  }
+  return request;
+}
+
 // A partial answer adds to what the file holds. A whole one replaces it.
 bool PlaceForBody(HANDLE file, DWORD status) {
   if (status == HTTP_STATUS_PARTIAL_CONTENT) return SetFilePointerEx(file, {}, nullptr, FILE_END);
@@ -141,7 +154,8 @@ DownloadTask::DownloadTask(DownloadListener& listener, const DownloadRequest& re
                            std::wstring target)
     : listener_(listener),
       request_(request),
-      hop_(request),
+      start_(SoundRequest(request.getKind(), request.getUrl())),
+      hop_(start_.value_or(request)),
       target_(std::move(target)),
       cancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
@@ -159,6 +173,7 @@ DownloadResult DownloadTask::download() {
   });
 
   const DownloadResult result = listener_.startDownload(request_) ? Fetch() : kFailed;
+  if (result != kDownloaded) held_.reset();
   if (request_.getKind() == DownloadKind::kManifest && result != kDownloaded) {
     Report(DownloadError::kManifestFailed, nullptr, 0);
   }
@@ -166,7 +181,8 @@ DownloadResult DownloadTask::download() {
 }
 
 DownloadResult DownloadTask::Fetch() {
-  if (!cancelEvent_ || !IsWebAddress(request_)) return kFailed;
+  // The first address is outside input too: an installer's comes from the manifest.
+  if (!cancelEvent_ || !start_) return kFailed;
   for (;;) {
     const PassResult result = RunPass();
     // Once cancelled, a download asks the server nothing more, and an installer that it kept from
@@ -201,7 +217,12 @@ DownloadTask::PassResult DownloadTask::RunPass() {
   const DownloadResult result = ReadBody(*http, file.get(), *status);
   http.reset();
   file.reset();
-  return result == kDownloaded && IsInstaller() ? CheckInstaller(*status) : result;
+  if (result != kDownloaded) return result;
+  // Others may still read it, and so run it, but no one may write it or take its name.
+  held_.reset(CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held_) return kFailed;
+  return IsInstaller() ? CheckInstaller(*status) : kDownloaded;
 }
 
 // Sends the request, and starts the time that a manifest's answer has.
@@ -252,16 +273,12 @@ std::optional<DWORD> DownloadTask::Authenticate(RemoteRequest& http) {
 // WinInet resolves odd input to odd addresses: what it makes of the location is checked again.
 DownloadTask::PassResult DownloadTask::FollowRedirect(std::string_view location) {
   const auto relative = LocationToFollow(location);
-  const auto target =
-      relative ? CheckRedirectTarget(Resolve(hop_.getUrl(), *relative)) : std::nullopt;
-  if (++redirects_ > kMaxRedirects || !target) return kFailed;
-  DownloadRequest next(request_.getKind(), target->url);
-  // The address is sent as WinInet takes it apart, which must agree with what was checked.
-  if (next.getHost() != target->host || next.getPort() != target->port || !IsWebAddress(next) ||
-      (IsSecure(hop_) && !IsSecure(next))) {
+  auto next =
+      relative ? SoundRequest(request_.getKind(), Resolve(hop_.getUrl(), *relative)) : std::nullopt;
+  if (++redirects_ > kMaxRedirects || !next || (IsSecure(hop_) && !IsSecure(*next))) {
     return kFailed;
   }
-  hop_ = std::move(next);
+  hop_ = std::move(*next);
   return std::nullopt;
 }
 
@@ -276,7 +293,7 @@ DownloadTask::PassResult DownloadTask::HandleRefusal(HINTERNET http, DWORD statu
 
 // From the first address again, with all its redirects ahead of it.
 DownloadTask::PassResult DownloadTask::StartOver() {
-  hop_ = request_;
+  hop_ = *start_;
   redirects_ = 0;
   return std::nullopt;
 }

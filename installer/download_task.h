@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "installer/download_listener.h"
 #include "installer/download_request.h"
@@ -14,12 +15,12 @@ namespace lumo {
 
 enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
-// Fetches one file over HTTP or HTTPS, following at most 10 redirects, each to a sound web address
-// and none from HTTPS down to HTTP. An installer counts as downloaded only when it is a program and
-// VerifyInstallerTrust accepts it. A body counts only when its headers say soundly where it ends,
-// and only so far. Whatever the result, the file is left where it is.
-// Whatever the server does, a cancel ends the download within a moment, and after it nothing more
-// is sent; each request of a manifest fails once it has gone unanswered for a minute.
+// Fetches one file from a sound web address over HTTP or HTTPS, following at most 10 redirects,
+// each to a sound web address and none from HTTPS down to HTTP. An installer counts as downloaded
+// only when it is a program and VerifyInstallerTrust accepts it. A body counts only when its
+// headers say soundly where it ends, and only so far. Whatever the result, the file is left where
+// it is. Whatever the server does, a cancel ends the download within a moment, and after it nothing
+// more is sent; each request of a manifest fails once it has gone unanswered for a minute.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
@@ -29,6 +30,11 @@ class DownloadTask final : public DownloadListener::CancelAction {
 
   void cancel() override;
   bool isCancelled() const { return cancelled_; }
+
+  // The file that was downloaded, and accepted when it is an installer, held open from before its
+  // first use so that nobody else can write, replace or remove it: what is used is what was
+  // fetched and checked. Once taken, it is the taker's to let go of.
+  UniqueHandle takeHeldFile() { return std::move(held_); }
 
  private:
   // The result of one request to the server; nothing when another is to follow.
@@ -58,11 +64,13 @@ class DownloadTask final : public DownloadListener::CancelAction {
 
   DownloadListener& listener_;
   const DownloadRequest& request_;
-  DownloadRequest hop_;  // the address asked now: the request's, or where it was redirected
+  const std::optional<DownloadRequest> start_;  // the request's address, when it is sound
+  DownloadRequest hop_;  // the address asked now: the first, or where it was redirected
   int redirects_ = 0;
   const std::wstring target_;
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait
+  UniqueHandle held_;                    // the file, while nobody else may change it
   DWORD busyWaits_ = 0;
   Deadline deadline_;                                                // of the request of the moment
   RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of its last sending

@@ -33,8 +33,13 @@ using enum InstallStatus;
 // The family whose security baseline every machine is brought up to.
 constexpr wchar_t kCurrentFamily[] = L"1.8.0";
 
-DownloadResult Download(const DownloadRequest& request, const std::wstring& target) {
-  return DownloadTask(UIToolkit::getInstance().getDownloadListener(), request, target).download();
+// The file, once downloaded and accepted, stays in `held`, where nobody else can change it.
+DownloadResult Download(const DownloadRequest& request, const std::wstring& target,
+                        UniqueHandle& held) {
+  DownloadTask task(UIToolkit::getInstance().getDownloadListener(), request, target);
+  const DownloadResult result = task.download();
+  held = task.takeHeldFile();
+  return result;
 }
 
 // One run of a worker. Its temporary files go with it, however it ends.
@@ -44,6 +49,7 @@ class InstallJob {
   InstallJob(const InstallJob&) = delete;
   InstallJob& operator=(const InstallJob&) = delete;
   ~InstallJob() {
+    checkedInstaller_.reset();  // which would keep the file from being deleted
     if (installerPath_) Guarded([&] { DeleteInstallerFiles(*installerPath_); });
   }
 
@@ -90,12 +96,14 @@ class InstallJob {
     // Without a file to write to, it is the download that fails and says so.
     const std::wstring path = CreateTempFile(TempDirectory().value_or(L""), L"tmp").value_or(L"");
     const ScopeExit remove([&] { DeleteFileW(path.c_str()); });
-    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path) !=
+    UniqueHandle held;  // until the selection has read it, and let go of before it is deleted
+    if (Download({DownloadKind::kManifest, request_.manifestUrl}, path, held) !=
         DownloadResult::kDownloaded) {
       return kDownloadFailed;
     }
 
     selection_ = SelectManifestEntry(path, request_.versionKey, request_.gxRequirement);
+    held.reset();
     if (selection_.result == SelectionResult::kWrongRoot && ShowsMessages()) {
       ShowSimpleDialog(IDD_CANNOT_PARSE);
     }
@@ -132,14 +140,15 @@ class InstallJob {
   Verdict DownloadInstaller() {
     const std::wstring name =
         request_.silent ? L"" : LoadResourceString(IDS_RUNTIME_NAME) + L" " + selection_.version;
-    const DownloadResult result =
-        Download({DownloadKind::kRuntime, selection_.url, name}, *installerPath_);
+    const DownloadResult result = Download({DownloadKind::kRuntime, selection_.url, name},
+                                           *installerPath_, checkedInstaller_);
     if (result == DownloadResult::kDownloaded) return kGoOn;
     return result == DownloadResult::kCancelled ? kDeclined : kDownloadFailed;
   }
 
   InstallStatus Install() {
-    const DWORD exitCode = RunInstaller(*installerPath_, selection_.arguments);
+    const DWORD exitCode =
+        RunInstaller(*installerPath_, selection_.arguments, std::move(checkedInstaller_));
     installerPath_.reset();  // the name is free again, and may already be another install's
     if (exitCode == 0) WriteRequestedList();
     return StatusOfExitCode(exitCode);
@@ -147,6 +156,7 @@ class InstallJob {
 
   const InstallRequest& request_;
   std::optional<std::wstring> installerPath_;
+  UniqueHandle checkedInstaller_;  // from its checks until it runs
   Selection selection_{SelectionResult::kNoEntry};
 };
 

@@ -1,6 +1,7 @@
 #include "installer/installer_file.h"
 
 #include <string_view>
+#include <utility>
 
 #include "common/file_checks.h"
 #include "common/process.h"
@@ -35,8 +36,9 @@ Result<Process> StartInstaller(const std::wstring& path, const std::wstring& arg
   return elevated;
 }
 
-DWORD RunToEnd(const std::wstring& path, const std::wstring& arguments) {
+DWORD RunToEnd(const std::wstring& path, const std::wstring& arguments, UniqueHandle checked) {
   const auto installer = StartInstaller(path, arguments);
+  checked.reset();
   if (!installer) return installer.error();
   WaitDispatchingMessages(installer->handle());
   const auto exitCode = installer->ExitCode();
@@ -72,8 +74,8 @@ std::optional<std::wstring> ChooseInstallerTempPath() {
   return std::nullopt;
 }
 
-DWORD RunInstaller(const std::wstring& path, const std::wstring& arguments) {
-  const DWORD result = RunToEnd(path, arguments);
+DWORD RunInstaller(const std::wstring& path, const std::wstring& arguments, UniqueHandle checked) {
+  const DWORD result = RunToEnd(path, arguments, std::move(checked));
   DeleteInstallerFiles(path);
   return result;
 }

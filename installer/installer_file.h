@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/handles.h"
+
 namespace lumo {
 
 // 0 when the drive doesn't say.
@@ -17,8 +19,9 @@ uint64_t GetFreeDiskSpaceKB(const std::wstring& root);
 std::optional<std::wstring> ChooseInstallerTempPath();
 
 // Runs the installer to its end, elevated if Windows demands that, and deletes it. Gives its exit
-// code, or the Win32 error that kept it from starting.
-DWORD RunInstaller(const std::wstring& path, const std::wstring& arguments);
+// code, or the Win32 error that kept it from starting. `checked`, the file held open since its
+// checks, is let go of once the installer has started, when the system itself keeps it as it is.
+DWORD RunInstaller(const std::wstring& path, const std::wstring& arguments, UniqueHandle checked);
 
 // Deletes the installer and the file that reserved its name.
 void DeleteInstallerFiles(const std::wstring& path);

@@ -22,8 +22,9 @@ struct RedirectTarget {
   bool operator==(const RedirectTarget&) const = default;
 };
 
-// The address that a Location was resolved to, taken apart. None unless it is an http or https
-// address of printable ASCII, with a host, and with no port or one from 1 to 65535.
+// An address to ask for, the first or one that a Location was resolved to, taken apart. None
+// unless it is an http or https address of printable ASCII, with a host, and with no port or one
+// from 1 to 65535.
 std::optional<RedirectTarget> CheckRedirectTarget(std::wstring_view url);
 
 }  // namespace lumo

@@ -598,6 +598,33 @@ TEST_F(Download, FollowsNoRedirectToNonsense) {
   }
 }
 
+// An installer's address comes from the manifest, which is the server's to write: it is held to the
+// rules of a redirect's.
+TEST_F(Download, AsksForNoAddressThatARedirectCouldNotLeadTo) {
+  server_.Serve("/file", "body");
+  const std::wstring port = std::to_wstring(server_.Port());
+  const std::wstring kNonsense[] = {
+      server_.Url("/file\rX-Injected: 1"),
+      server_.Url("/file\nX-Injected: 1"),
+      server_.Url("/fi\x01le"),
+      server_.Url("/file\x7f"),
+      L"http://127.0.0.1:" + std::to_wstring(server_.Port() + 65536) + L"/file",
+      L"http://127.0.0.1:0/file",
+      L"http://:" + port + L"/file",
+  };
+  for (const std::wstring& nonsense : kNonsense) {
+    server_.TakeRequests();
+    EXPECT_EQ(Fetch(nonsense, DownloadKind::kRuntime), kFailed)
+        << ToNarrow(nonsense, Encoding::kUtf8);
+    EXPECT_EQ(listener_.heard, "end") << ToNarrow(nonsense, Encoding::kUtf8);
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(0)) << ToNarrow(nonsense, Encoding::kUtf8);
+  }
+
+  server_.TakeRequests();
+  EXPECT_EQ(Fetch(server_.Url("/file#part")), kDownloaded);
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/file"));
+}
+
 // The user decides on what the warning shows.
 TEST_F(Download, TheWarningNamesTheAddressThatTheInstallerCameFrom) {
   TrustTestRoot();

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <shellapi.h>
 
+#include <utility>
+
 #include "common/file_checks.h"
 #include "installer/prerequisites.h"
 #include "tests/support/dialogs.h"
@@ -33,6 +35,12 @@ TEST(InstallerFile, NeedsAHundredMegabytes) {
   EXPECT_THAT(user.TakeSeen(), ElementsAre(StartsWith(L"Insufficient Disk Space")));
 }
 
+// As the download leaves an installer that it accepted: open, so that nobody else can change it.
+UniqueHandle Held(const std::wstring& path) {
+  return UniqueHandle(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
 TEST(InstallerFile, IsRunByItsQuotedPathAndThenRemoved) {
   const std::wstring stem = L"C:\\Temp Files\\" + std::wstring(200, L'x') + L"\\lre1";
   const std::wstring arguments(100, L'a');
@@ -40,12 +48,14 @@ TEST(InstallerFile, IsRunByItsQuotedPathAndThenRemoved) {
   PutFile(stem + L".tmp");
   standin::Answer(L"lre1.exe", 1602);
 
-  EXPECT_EQ(RunInstaller(stem + L".exe", arguments), 1602u);
+  UniqueHandle held = Held(stem + L".exe");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(RunInstaller(stem + L".exe", arguments, std::move(held)), 1602u);
   EXPECT_EQ(standin::TakeCalls().at(0).text, L"\"" + stem + L".exe\" " + arguments);
   EXPECT_FALSE(PathExists(stem + L".exe") || PathExists(stem + L".tmp"));
 
   DialogUser user;
-  EXPECT_EQ(RunInstaller(stem + L".exe", L""), DWORD{ERROR_FILE_NOT_FOUND});
+  EXPECT_EQ(RunInstaller(stem + L".exe", L"", {}), DWORD{ERROR_FILE_NOT_FOUND});
   EXPECT_THAT(user.TakeSeen(), ElementsAre(StartsWith(L"Abort - Deployment Toolkit")));
 }
 
@@ -56,13 +66,14 @@ TEST(InstallerFile, GoesThroughTheShellWhenWindowsDemandsElevation) {
   });
   standin::Answer(L"lre1.exe", 3);
   standin::PutProgram(L"C:\\lre1.exe");
-  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L""), 3u);
+  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L"", Held(L"C:\\lre1.exe")), 3u);
+  EXPECT_FALSE(PathExists(L"C:\\lre1.exe"));
 
   SWAP_IMPORT(ShellExecuteExW, [](SHELLEXECUTEINFOW*) {
     SetLastError(ERROR_CANCELLED);
     return FALSE;
   });
-  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L""), 740u);
+  EXPECT_EQ(RunInstaller(L"C:\\lre1.exe", L"", {}), 740u);
 }
 
 TEST(Prerequisites, AStandardUserNeedsElevationToBeOffered) {

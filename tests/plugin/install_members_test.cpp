@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <process.h>
+#include <wintrust.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/library.h"
 #include "platform/paths.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/heap_blocks.h"
@@ -458,6 +460,78 @@ TEST_F(Install, TakesNothingFromARedirectLoopOrABodyCutShortByGigabytes) {
   });
   EXPECT_EQ(Statuses("1.8.0_401"), "[10001, 10002]");
   EXPECT_THAT(standin::TakeCalls(), IsEmpty());
+}
+
+// The installer may run elevated, from a folder that the user's every program can write to. From
+// its check to its start, nobody else changes, replaces or removes the file that was checked.
+TEST_F(Install, RunsTheVeryFileThatWasChecked) {
+  using Verify = LONG WINAPI(HWND, GUID*, void*);
+  using Tamper = bool (*)(const std::wstring& path);
+  static Tamper tamper;
+  static std::atomic<int> tampered;
+  const Tamper kWays[] = {
+      [](const std::wstring& path) {
+        const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+        return file && WriteAll(file.get(), "not a program");
+      },
+      [](const std::wstring& path) {
+        const std::wstring other = path + L".new";
+        PutFile(other, "not a program");
+        const bool moved = MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        DeleteFileW(other.c_str());
+        return moved;
+      },
+      [](const std::wstring& path) {
+        if (!DeleteFileW(path.c_str())) return false;
+        PutFile(path, "not a program");
+        return true;
+      },
+  };
+  // Just after the check, which holds the file while it reads it.
+  const ImportSwap check = SwapDelayLoaded(
+      browser_.library(), "WinVerifyTrust",
+      static_cast<Verify*>([](HWND window, GUID* action, void* data) -> LONG {
+        static auto* const real =
+            FindExport<Verify>(GetModuleHandleW(L"wintrust"), "WinVerifyTrust");
+        const LONG verdict = real(window, action, data);
+        const auto* trust = static_cast<const WINTRUST_DATA*>(data);
+        if (trust->dwStateAction == WTD_STATEACTION_CLOSE && tamper(trust->pFile->pcwszFilePath)) {
+          ++tampered;
+        }
+        return verdict;
+      }));
+
+  const char* const kKeys[] = {"1.8+", "1.8*", "1.8.0_401-b05"};
+  for (size_t way = 0; way < std::size(kWays); ++way) {
+    tamper = kWays[way];
+    tampered = 0;
+    EXPECT_EQ(Statuses(kKeys[way]), "[10001, 0]") << way;
+    EXPECT_EQ(tampered, 0) << way;
+  }
+  AwaitInstallers(std::size(kWays));
+}
+
+// So is the manifest, from its download until the selection has read it.
+TEST_F(Install, SelectsFromTheManifestThatTheServerSent) {
+  static std::string planted;
+  planted = "<lumo-deployment-toolkit>" + Entry("1.8.0_401", "/planted.exe") +
+            "</lumo-deployment-toolkit>";
+  static std::atomic<int> tampered;
+  const ImportSwap read(
+      browser_.library(), "_wfopen", +[](const wchar_t* path, const wchar_t* mode) {
+        if (std::wstring_view(mode) == L"r") {
+          const UniqueHandle file(CreateFileW(
+              path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+              TRUNCATE_EXISTING, 0, nullptr));
+          if (file && WriteAll(file.get(), planted)) ++tampered;
+        }
+        return _wfopen(path, mode);
+      });
+  EXPECT_EQ(Statuses(), "[10001, 0]");
+  EXPECT_EQ(tampered, 0);
+  EXPECT_THAT(server_.TakeRequests(), ElementsAre("/manifest", "/setup.exe"));
 }
 
 TEST_F(Install, OutlivesTroubleInsideTheEngine) {

@@ -1,5 +1,8 @@
 #include "tools/server/web_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -55,6 +58,52 @@ bool AwaitReadable(SOCKET socket, std::chrono::microseconds left) {
   timeval wait{static_cast<long>(left.count() / 1'000'000),
                static_cast<long>(left.count() % 1'000'000)};
   return select(0, &sockets, nullptr, nullptr, &wait) == 1;
+}
+
+bool IsToken(std::string_view text) {
+  constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::ranges::all_of(text, [&](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || kMarks.find(c) != std::string_view::npos;
+  });
+}
+
+// Of the header lines, with the tab that a value may hold.
+bool HoldsControls(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+  });
+}
+
+// What a server on the web takes from a client, which is answered 400 otherwise: a request line of
+// a method, a path of printable ASCII without its fragment, and the version; then headers, each a
+// name and a value, one of them the Host; each line ended by CR LF and holding no other control.
+bool IsSoundHead(std::string_view head) {
+  head = head.substr(0, head.find("\r\n\r\n"));
+  const std::string_view line = head.substr(0, head.find("\r\n"));
+  const size_t methodEnd = line.find(' ');
+  const size_t targetEnd = line.find(' ', methodEnd + 1);
+  if (targetEnd == std::string_view::npos) return false;
+  const std::string_view target = line.substr(methodEnd + 1, targetEnd - methodEnd - 1);
+  const bool printable = std::ranges::all_of(target, [](char c) { return c > ' ' && c < 0x7F; });
+  if (!IsToken(line.substr(0, methodEnd)) || !target.starts_with('/') || !printable ||
+      target.find('#') != std::string_view::npos || line.substr(targetEnd + 1) != "HTTP/1.1") {
+    return false;
+  }
+
+  int hosts = 0;
+  for (size_t start = line.size(); start < head.size();) {
+    start += 2;
+    const std::string_view header = head.substr(start, head.find("\r\n", start) - start);
+    start += header.size();
+    const size_t colon = header.find(':');
+    if (colon == std::string_view::npos || !IsToken(header.substr(0, colon)) ||
+        HoldsControls(header)) {
+      return false;
+    }
+    if (_strnicmp(header.data(), "Host:", 5) == 0) ++hosts;
+  }
+  return hosts == 1;
 }
 
 }  // namespace
@@ -205,7 +254,11 @@ void WebServer::Dispatch(const Exchange& exchange) {
   {
     const std::lock_guard lock(mutex_);
     requests_.push_back(path);
-    if (const auto route = routes_.find(path); route != routes_.end()) handler = route->second;
+    if (!IsSoundHead(head)) {
+      handler = [](const Exchange& unreadable) { unreadable.Reply(400); };
+    } else if (const auto route = routes_.find(path); route != routes_.end()) {
+      handler = route->second;
+    }
   }
   handler(exchange);
 }

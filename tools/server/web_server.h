@@ -54,6 +54,7 @@ class Exchange {
 };
 
 // A stand-in for the vendor's download service, on loopback. Each request has a thread of its own.
+// A request that a server on the web could not read is answered with 400, and listed as asked.
 // A step that doesn't work throws. As it ends, it cuts the connections that are still open, so a
 // handler that holds a client, or a client that says nothing, keeps it waiting no longer.
 class WebServer {
