@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <latch>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -41,6 +40,18 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
+
+// Once open, it lets every thread through that waits at it. Not a std::latch: without a futex, as
+// under this compiler, the C++ runtime reads the count outside its lock, and a wait may sleep
+// through the count down that ends it, for ever.
+class Gate {
+ public:
+  void Open() const { SetEvent(event_.get()); }
+  void Wait() const { WaitForSingleObject(event_.get(), INFINITE); }
+
+ private:
+  const UniqueHandle event_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
 
 constexpr char kRecorder[] = R"(
   var heard = [];
@@ -143,7 +154,7 @@ class Install : public PageTest {
       exchange.SendHead(200, bytes.size());
       exchange.Send(bytes.substr(0, bytes.size() / 2));
       stalled_ = true;
-      resume_.wait();
+      resume_.Wait();
       exchange.Send(bytes.substr(bytes.size() / 2));
     });
   }
@@ -171,7 +182,7 @@ class Install : public PageTest {
 
   const std::string installer_ = ReadFileBytes(BuiltFile(L"installer-good.exe")).value();
   std::atomic<bool> stalled_ = false;
-  std::latch resume_{1};
+  Gate resume_;
   std::optional<LibraryThreads> threads_;
   standin::WebServer server_;
   DialogUser user_;
@@ -237,7 +248,7 @@ TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
   PutDirectory(current.home + L"\\lib\\bundles");
   static DWORD pageThread;
   static std::atomic<bool> writing;
-  static std::latch* resume;
+  static const Gate* resume;
   pageThread = GetCurrentThreadId();
   writing = false;
   resume = &resume_;
@@ -245,7 +256,7 @@ TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
       browser_.library(), "_wfopen", +[](const wchar_t* path, const wchar_t* mode) {
         if (GetCurrentThreadId() != pageThread && wcsstr(path, L"requested.list")) {
           writing = true;
-          resume->wait();
+          resume->Wait();
         }
         return _wfopen(path, mode);
       });
@@ -255,7 +266,7 @@ TEST_F(Install, KeepsTheNewestPackagesThatAPageSetsWhileAnInstallWritesThem) {
   page.Run("Deploy.installLRE('1.8+', hear)");
   EXPECT_TRUE(browser_.RunUntil([] { return writing.load(); }));
   ExpectResults(page, {{"Deploy.setAdditionalPackages('new')", "1"}});
-  resume_.count_down();
+  resume_.Open();
   EXPECT_TRUE(page.RunUntil("finished() > 0"));
   ExpectResults(page, {{"heard", "[10001, 0]"}});
   EXPECT_EQ(ReadFileBytes(current.home + L"\\lib\\bundles\\requested.list"),
@@ -371,7 +382,7 @@ TEST_F(Install, CanBeCancelledInTheProgressDialog) {
   // The dialog is disabled just before the download is cancelled, and answers again just after.
   WaitUntil([&] { return !IsWindowEnabled(progress.window()); });
   SendMessageW(progress.window(), WM_NULL, 0, 0);
-  resume_.count_down();
+  resume_.Open();
 
   page.RunUntil("finished() > 0");
   ExpectResults(page, {{"heard", "[10001, 10007]"}});
@@ -590,14 +601,14 @@ TEST_F(Install, TakesARequestWhollyOrNotAtAllWhenMemoryRunsOut) {
 
   // Downloads take turns, so while the first manifest is held, each worker that could be started
   // waits with its request.
-  std::latch answer(1);
+  const Gate answer;
   server_.Route("/manifest", [&](const Exchange& exchange) {
-    answer.wait();
+    answer.Wait();
     exchange.Reply(404);
   });
   Page page = Open();
   ExpectResults(page, {{"for (var i = 0; i < 8; ++i) Deploy.installLRE('9.1.' + i, hear)", "1"}});
-  answer.count_down();
+  answer.Open();
   EXPECT_EQ(threads_->most(), int{InstallRegistry::kMaxWorkers});
   EXPECT_TRUE(page.RunUntil("finished() == 8"));
 }
@@ -698,7 +709,7 @@ TEST_F(InstallLifetime, PageClosesAndTheLibraryIsFreedInMidDownload) {
     browser_.RunUntil([&] { return stalled_.load(); });
   }
   browser_.Unload();
-  resume_.count_down();
+  resume_.Open();
   AwaitInstallers(1);
 }
 
@@ -731,7 +742,7 @@ TEST_F(InstallLifetime, EightVersionsTakeTurnsWithJoiners) {
   first.RunUntil("heard.length === 4");
   joiner.Run(kAskForAll);
   Open().Run(kAskForAll);
-  resume_.count_down();
+  resume_.Open();
 
   EXPECT_TRUE(first.RunUntil("finished() === 8") && joiner.RunUntil("finished() === 8"));
   ExpectResults(first,
@@ -744,7 +755,7 @@ TEST_F(InstallLifetime, EightVersionsTakeTurnsWithJoiners) {
 TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
   static DWORD pageThread;
   static std::atomic<size_t> begun;
-  static std::latch* resume;
+  static const Gate* resume;
   pageThread = GetCurrentThreadId();
   begun = 0;
   resume = &resume_;
@@ -753,7 +764,7 @@ TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
       browser_.library(), "GlobalMemoryStatusEx", +[](MEMORYSTATUSEX* status) {
         if (GetCurrentThreadId() != pageThread) {
           ++begun;
-          resume->wait();
+          resume->Wait();
         }
         return GlobalMemoryStatusEx(status);
       });
@@ -763,7 +774,7 @@ TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
   page.Run("for (var i = 0; i < 100; ++i) Deploy.installLRE('9.' + i, hear)");
   EXPECT_TRUE(browser_.RunUntil([&] { return begun == InstallRegistry::kMaxWorkers; }));
   page.Close();
-  resume_.count_down();
+  resume_.Open();
 
   threads_->AwaitEnd();
   EXPECT_EQ(begun, InstallRegistry::kMaxWorkers);
