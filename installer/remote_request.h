@@ -23,7 +23,7 @@ using Deadline = std::optional<uint64_t>;
 //
 // So that requests that were let go of cannot pile up, the process has kMaxRequestThreads places,
 // and each request's thread holds one from before its handles are opened until after they are
-// closed. A request opens nothing until it has one, and fails when none comes free at once.
+// closed. A request opens nothing until it has one, and fails when none comes free within a moment.
 class RemoteRequest {
  public:
   // Request threads alive at once in the process, whether their requests are in use or let go of.
