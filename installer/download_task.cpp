@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -27,15 +28,16 @@ using Ending = RemoteRequest::Ending;
 
 constexpr int kMaxAttempts = 5;
 constexpr int kMaxRedirects = 10;
-constexpr DWORD kTimeOutMilliseconds = 30'000;  // Windows' own default for sends and receives
 constexpr DWORD kUrlCapacity = 2048;
 constexpr DWORD kMaxBusyWaits = 5;
 constexpr DWORD kFirstBusyWaitSeconds = 61;
 constexpr DWORD kBusyWaitStepSeconds = 30;
-// Nobody can cancel a manifest, so a server may hold none of its requests for longer than this,
-// from its sending to the last byte of the answer. The waits for a busy server come between
-// requests.
-constexpr uint64_t kManifestRequestDeadlineMilliseconds = 60'000;
+// Nobody can cancel a manifest, so the server may keep its download waiting for no longer than
+// this in all: over every request, redirect and challenge, from each sending to the last byte of
+// each answer. The waits that a busy server asks for come between requests, on top of it.
+constexpr uint64_t kManifestWaitMilliseconds = 180'000;
+// Nor can anyone answer for a manifest: its listener may start it over only so often.
+constexpr int kMaxManifestStartOvers = 5;
 constexpr DWORD kAssumedLength = 15'000'000;  // for the progress of a body of unknown length
 
 // 0 when the answer has no such header.
@@ -107,17 +109,6 @@ std::wstring Resolve(const std::wstring& base, const std::wstring& location) {
       .value_or(L"");
 }
 
-// Each time-out is set on the request itself: one set on the session doesn't reach the requests
-// under every WinInet, and some apply none of their own, so a silent server would hold the
-// download for as long as it liked.
-void SetTimeOuts(HINTERNET http) {
-  for (const DWORD option :
-       {DWORD{INTERNET_OPTION_SEND_TIMEOUT}, DWORD{INTERNET_OPTION_RECEIVE_TIMEOUT}}) {
-    DWORD milliseconds = kTimeOutMilliseconds;
-    InternetSetOptionW(http, option, &milliseconds, sizeof milliseconds);
-  }
-}
-
 bool IsSecure(const DownloadRequest& request) {
   return EqualsNoCase(request.getScheme(), L"https");
 }
@@ -157,7 +148,8 @@ DownloadTask::DownloadTask(DownloadListener& listener, const DownloadRequest& re
       start_(SoundRequest(request.getKind(), request.getUrl())),
       hop_(start_.value_or(request)),
       target_(std::move(target)),
-      cancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+      cancelEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      waitLeft_(IsInstaller() ? std::nullopt : std::optional(kManifestWaitMilliseconds)) {}
 
 void DownloadTask::cancel() {
   cancelled_ = true;
@@ -193,14 +185,16 @@ DownloadResult DownloadTask::Fetch() {
 }
 
 // One request, to the address of the moment. Whatever the server does, the pass ends soon after a
-// cancel, and that of a manifest once its time is up.
+// cancel, and that of a manifest once its time is spent.
 DownloadTask::PassResult DownloadTask::RunPass() {
   // Redirects are followed here, where each is held to the rules of the first address.
   const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
                       INTERNET_FLAG_NO_AUTO_REDIRECT | (IsSecure(hop_) ? INTERNET_FLAG_SECURE : 0);
   std::optional<RemoteRequest> http(std::in_place, hop_, flags);
-  if (!*http) return kFailed;
-  SetTimeOuts(http->handle());
+  const RemoteRequest::Outcome opened =
+      Await([&](HANDLE stop, Deadline deadline) { return http->Open(stop, deadline); });
+  if (opened.ending != Ending::kReturned) return Unanswered();
+  if (!opened.succeeded) return kFailed;
   UniqueHandle file(CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file || !Send(*http)) return Unanswered();
@@ -225,13 +219,20 @@ DownloadTask::PassResult DownloadTask::RunPass() {
   return IsInstaller() ? CheckInstaller(*status) : kDownloaded;
 }
 
-// Sends the request, and starts the time that a manifest's answer has.
+// Waits for a call of the request, until it returns, the download is cancelled or a manifest's
+// time is spent. What it waited is taken from that time.
+RemoteRequest::Outcome DownloadTask::Await(
+    const std::function<RemoteRequest::Outcome(HANDLE, Deadline)>& call) {
+  const uint64_t start = GetTickCount64();
+  const RemoteRequest::Outcome outcome =
+      call(cancelEvent_.get(), waitLeft_ ? Deadline(start + *waitLeft_) : Deadline());
+  if (waitLeft_) *waitLeft_ -= std::min(*waitLeft_, GetTickCount64() - start);
+  ending_ = outcome.ending;
+  return outcome;
+}
+
 bool DownloadTask::SendRequest(RemoteRequest& http) {
-  deadline_ = IsInstaller() ? Deadline()
-                            : Deadline(GetTickCount64() + kManifestRequestDeadlineMilliseconds);
-  const RemoteRequest::Outcome sent = http.Send(cancelEvent_.get(), deadline_);
-  ending_ = sent.ending;
-  return sent.succeeded;
+  return Await([&](HANDLE stop, Deadline deadline) { return http.Send(stop, deadline); }).succeeded;
 }
 
 // A server that cannot be reached is tried again in silence. Other errors go to the listener.
@@ -256,7 +257,7 @@ bool DownloadTask::Send(RemoteRequest& http) {
 }
 
 // Gives the status, once the listener has had its chances to supply a name and a password.
-// Nothing when the request was left unanswered.
+// Nothing when the request was left unanswered, or could not be sent again.
 std::optional<DWORD> DownloadTask::Authenticate(RemoteRequest& http) {
   for (int attempt = 1;; ++attempt) {
     const DWORD status = QueryNumber(http.handle(), HTTP_QUERY_STATUS_CODE);
@@ -265,8 +266,7 @@ std::optional<DWORD> DownloadTask::Authenticate(RemoteRequest& http) {
     const DWORD answer = Report(DownloadError::kInternet, http.handle(), http.error());
     // The user may have pressed Cancel with the challenge before them.
     if (answer == DownloadListener::kGiveUp || isCancelled()) return status;
-    SendRequest(http);
-    if (ending_ != Ending::kReturned) return std::nullopt;
+    if (!Send(http)) return std::nullopt;
   }
 }
 
@@ -285,17 +285,22 @@ DownloadTask::PassResult DownloadTask::FollowRedirect(std::string_view location)
 DownloadTask::PassResult DownloadTask::HandleRefusal(HINTERNET http, DWORD status) {
   if (status == HTTP_STATUS_SERVICE_UNAVAIL) return WaitForBusyServer(http);
   const DWORD answer = Report(DownloadError::kHttpStatus, http, status);
-  if (status == HTTP_STATUS_SERVER_ERROR && answer == DownloadListener::kStartOver) {
-    return StartOver();
-  }
+  if (status == HTTP_STATUS_SERVER_ERROR && MayStartOver(answer)) return StartOver();
   return status == HTTP_STATUS_NOT_FOUND ? kNotFound : kFailed;
 }
 
-// From the first address again, with all its redirects ahead of it.
+// From the first address again. The redirects that were followed still count: a server that
+// redirected and then asked to start over would otherwise never run out of them.
 DownloadTask::PassResult DownloadTask::StartOver() {
   hop_ = *start_;
-  redirects_ = 0;
   return std::nullopt;
+}
+
+// Whoever can cancel the download may start it over as often as they like. A manifest's listener
+// answers for nobody, and could otherwise keep it going for ever.
+bool DownloadTask::MayStartOver(DWORD answer) {
+  if (answer != DownloadListener::kStartOver) return false;
+  return IsInstaller() || ++startOvers_ <= kMaxManifestStartOvers;
 }
 
 DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
@@ -305,8 +310,9 @@ DownloadTask::PassResult DownloadTask::WaitForBusyServer(HINTERNET http) {
     return StartOver();
   }
   const DWORD answer = Report(DownloadError::kHttpStatus, http, HTTP_STATUS_SERVICE_UNAVAIL);
-  if (answer != DownloadListener::kStartOver) return kFailed;
-  busyWaits_ = 0;
+  if (!MayStartOver(answer)) return kFailed;
+  // A manifest gets its waits for a busy server once, so that they stay a few minutes in all.
+  if (IsInstaller()) busyWaits_ = 0;
   return StartOver();
 }
 
@@ -324,7 +330,8 @@ DownloadResult DownloadTask::ReadBody(RemoteRequest& http, HANDLE file, DWORD st
 
   for (uint64_t done = 0;;) {
     if (done == bound) return kDownloaded;
-    const RemoteRequest::Outcome read = http.Read(cancelEvent_.get(), deadline_, bound - done);
+    const RemoteRequest::Outcome read = Await(
+        [&](HANDLE stop, Deadline deadline) { return http.Read(stop, deadline, bound - done); });
     if (read.ending == Ending::kStopped) return kCancelled;
     if (!read.succeeded) return kFailed;
     const std::span<const char> piece = http.received();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 // only when it is a program and VerifyInstallerTrust accepts it. A body counts only when its
 // headers say soundly where it ends, and only so far. Whatever the result, the file is left where
 // it is. Whatever the server does, a cancel ends the download within a moment, and after it nothing
-// more is sent; each request of a manifest fails once it has gone unanswered for a minute.
+// more is sent; a manifest, which nobody can cancel, fails once the server has kept it waiting for
+// a few minutes in all.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
@@ -48,12 +50,14 @@ class DownloadTask final : public DownloadListener::CancelAction {
     return ending_ == RemoteRequest::Ending::kStopped ? DownloadResult::kCancelled
                                                       : DownloadResult::kFailed;
   }
+  RemoteRequest::Outcome Await(const std::function<RemoteRequest::Outcome(HANDLE, Deadline)>& call);
   bool SendRequest(RemoteRequest& http);
   bool Send(RemoteRequest& http);
   std::optional<DWORD> Authenticate(RemoteRequest& http);
   PassResult FollowRedirect(std::string_view location);
   PassResult HandleRefusal(void* http, DWORD status);
   PassResult StartOver();
+  bool MayStartOver(DWORD answer);
   PassResult WaitForBusyServer(void* http);
   DownloadResult ReadBody(RemoteRequest& http, HANDLE file, DWORD status);
   DownloadResult CheckInstaller(DWORD status);
@@ -72,8 +76,9 @@ class DownloadTask final : public DownloadListener::CancelAction {
   const UniqueHandle cancelEvent_;       // ends a wait
   UniqueHandle held_;                    // the file, while nobody else may change it
   DWORD busyWaits_ = 0;
-  Deadline deadline_;                                                // of the request of the moment
-  RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of its last sending
+  int startOvers_ = 0;                // that a manifest's listener asked for
+  std::optional<uint64_t> waitLeft_;  // milliseconds of a manifest's, for the server
+  RemoteRequest::Ending ending_ = RemoteRequest::Ending::kReturned;  // of the last call waited for
 };
 
 }  // namespace lumo

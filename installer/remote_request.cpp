@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/handles.h"
@@ -16,6 +18,55 @@ using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
 
 // A read takes what has arrived, up to this much: enough that a fast server is read in few calls.
 constexpr DWORD kReadCapacity = 64 * 1024;
+// A place that is not free by then is held by a request that a server keeps waiting, and may stay
+// so for minutes: a download that waited for it would hold up every other, each waiting its turn.
+// This is long enough for a request that has been read to its end to close.
+constexpr uint64_t kPlaceWaitMilliseconds = 250;
+// For connections, sends and receives: Windows' own default for the last two.
+constexpr DWORD kTimeOutMilliseconds = 30'000;
+
+BOOL ReturnPlace(HANDLE places) {
+  return ReleaseSemaphore(places, 1, nullptr);
+}
+
+// One of the process's places for a request thread, taken by a wait on Places().
+using Place = Owned<HANDLE, ReturnPlace>;
+
+// Never closed: a thread that outlives everything else may still give its place back.
+HANDLE Places() {
+  static const HANDLE places = CreateSemaphoreW(nullptr, RemoteRequest::kMaxRequestThreads,
+                                                RemoteRequest::kMaxRequestThreads, nullptr);
+  return places;
+}
+
+// Where Windows honours them. One set on the session doesn't reach the requests under every
+// WinInet, and some apply none of their own, so each handle gets its own.
+void SetTimeOuts(HINTERNET internet) {
+  for (const DWORD option :
+       {DWORD{INTERNET_OPTION_CONNECT_TIMEOUT}, DWORD{INTERNET_OPTION_SEND_TIMEOUT},
+        DWORD{INTERNET_OPTION_RECEIVE_TIMEOUT}}) {
+    DWORD milliseconds = kTimeOutMilliseconds;
+    InternetSetOptionW(internet, option, &milliseconds, sizeof milliseconds);
+  }
+}
+
+// Whether a call may begin: not once stopped, nor past the deadline.
+std::optional<RemoteRequest::Ending> Refusal(HANDLE stop, Deadline deadline) {
+  if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return RemoteRequest::Ending::kStopped;
+  if (deadline && GetTickCount64() >= *deadline) return RemoteRequest::Ending::kTimedOut;
+  return std::nullopt;
+}
+
+// WAIT_OBJECT_0 once the object is signalled, WAIT_OBJECT_0 + 1 once stopped, WAIT_TIMEOUT past
+// the deadline, or WAIT_FAILED.
+DWORD AwaitObject(HANDLE object, HANDLE stop, Deadline deadline) {
+  const uint64_t now = GetTickCount64();
+  const DWORD wait = deadline ? static_cast<DWORD>(std::min<uint64_t>(
+                                    *deadline - std::min(*deadline, now), INFINITE - 1))
+                              : INFINITE;
+  const HANDLE events[] = {object, stop};
+  return WaitForMultipleObjects(2, events, FALSE, wait);
+}
 
 }  // namespace
 
@@ -24,9 +75,13 @@ enum class RemoteRequest::Call : int { kNone, kSend, kRead, kEnd };
 // What the request's thread owns. The one who asks for a call touches the rest only while no call
 // is running, and never again once it has left one.
 struct RemoteRequest::Line {
+  explicit Line(Place taken) : place(std::move(taken)) {}
+  bool Open(const DownloadRequest& address, DWORD flags);
   void Serve();
   void Make(Call next);
 
+  // Declared first, so that it is given back last, once all the rest is closed and freed.
+  Place place;
   // Declared so that they close in order: the request, the connection, the session.
   InternetHandle session;
   InternetHandle connection;
@@ -40,6 +95,21 @@ struct RemoteRequest::Line {
   bool succeeded = false;
   DWORD error = ERROR_SUCCESS;
 };
+
+bool RemoteRequest::Line::Open(const DownloadRequest& address, DWORD flags) {
+  session.reset(InternetOpenW(L"deployHelper", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!session) return false;
+  SetTimeOuts(session.get());
+  connection.reset(InternetConnectW(session.get(), address.getHost().c_str(), address.getPort(),
+                                    L"", L"", INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) return false;
+  SetTimeOuts(connection.get());
+  request.reset(HttpOpenRequestW(connection.get(), L"GET", address.getPath().c_str(), L"HTTP/1.1",
+                                 L"", nullptr, flags, 0));
+  if (!request) return false;
+  SetTimeOuts(request.get());
+  return callReady && callDone;
+}
 
 void RemoteRequest::Line::Serve() {
   while (WaitForSingleObject(callReady.get(), INFINITE) == WAIT_OBJECT_0) {
@@ -82,25 +152,8 @@ void RemoteRequest::Line::Make(Call next) {
   error = GetLastError();
 }
 
-RemoteRequest::RemoteRequest(const DownloadRequest& address, DWORD flags)
-    : line_(std::make_shared<Line>()) {
-  Line& line = *line_;
-  line.session.reset(
-      InternetOpenW(L"deployHelper", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (line.session) {
-    line.connection.reset(InternetConnectW(line.session.get(), address.getHost().c_str(),
-                                           address.getPort(), L"", L"", INTERNET_SERVICE_HTTP, 0,
-                                           0));
-  }
-  if (line.connection) {
-    line.request.reset(HttpOpenRequestW(line.connection.get(), L"GET", address.getPath().c_str(),
-                                        L"HTTP/1.1", L"", nullptr, flags, 0));
-  }
-  if (!line.request || !line.callReady || !line.callDone ||
-      !StartThread([line = line_] { line->Serve(); })) {
-    line_.reset();
-  }
-}
+RemoteRequest::RemoteRequest(DownloadRequest address, DWORD flags)
+    : address_(std::move(address)), flags_(flags) {}
 
 RemoteRequest::~RemoteRequest() {
   if (!line_) return;
@@ -108,8 +161,23 @@ RemoteRequest::~RemoteRequest() {
   SetEvent(line_->callReady.get());
 }
 
-RemoteRequest::operator bool() const {
-  return line_ != nullptr;
+RemoteRequest::Outcome RemoteRequest::Open(HANDLE stop, Deadline deadline) {
+  if (const auto refused = Refusal(stop, deadline)) return {*refused};
+  const uint64_t patience = GetTickCount64() + kPlaceWaitMilliseconds;
+  const DWORD woken =
+      AwaitObject(Places(), stop, deadline ? std::min(*deadline, patience) : patience);
+  if (woken == WAIT_OBJECT_0 + 1) return {Ending::kStopped};
+  if (woken != WAIT_OBJECT_0) return {Ending::kReturned};
+  // Owned from here on, so that whatever fails below gives it back.
+  Place place(Places());
+
+  // The thread's last reference to the line, as its body ends, is what gives the place back.
+  line_ = std::make_shared<Line>(std::move(place));
+  if (!line_->Open(address_, flags_) || !StartThread([line = line_] { line->Serve(); })) {
+    line_.reset();
+    return {Ending::kReturned};
+  }
+  return {Ending::kReturned, true};
 }
 
 void* RemoteRequest::handle() const {
@@ -137,16 +205,12 @@ DWORD RemoteRequest::error() const {
 
 RemoteRequest::Outcome RemoteRequest::Run(Call call, HANDLE stop, Deadline deadline) {
   // Once stopped, the request asks the server nothing more.
-  if (abandoned_ || WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return {Ending::kStopped};
-  const uint64_t now = GetTickCount64();
-  if (deadline && now >= *deadline) return {Ending::kTimedOut};
+  if (!line_ || abandoned_) return {Ending::kStopped};
+  if (const auto refused = Refusal(stop, deadline)) return {*refused};
 
   line_->call = call;
   SetEvent(line_->callReady.get());
-  const HANDLE events[] = {line_->callDone.get(), stop};
-  const DWORD wait =
-      deadline ? static_cast<DWORD>(std::min<uint64_t>(*deadline - now, INFINITE - 1)) : INFINITE;
-  const DWORD woken = WaitForMultipleObjects(2, events, FALSE, wait);
+  const DWORD woken = AwaitObject(line_->callDone.get(), stop, deadline);
   if (woken == WAIT_OBJECT_0) return {Ending::kReturned, line_->succeeded};
   abandoned_ = true;
   return {woken == WAIT_TIMEOUT ? Ending::kTimedOut : Ending::kStopped};

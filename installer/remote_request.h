@@ -17,10 +17,18 @@ using Deadline = std::optional<uint64_t>;
 // One HTTP GET, whose calls that wait on the network run on a thread of its own. Whoever asks for
 // a call waits until it returns, the stop event is set or the deadline has passed, and a call that
 // is not waited for is left to return whenever WinInet lets it: a blocked WinInet call cannot be
-// ended, not even by closing its handle. The thread owns the session, the connection, the request
-// and the buffer that it reads into, and closes the handles itself once its last call is over.
+// ended, not even by closing its handle, and WinInet's own time-outs don't reach every way that a
+// peer can stay silent. The thread owns the session, the connection, the request and the buffer
+// that it reads into, and closes the handles itself once its last call is over.
+//
+// So that requests that were let go of cannot pile up, the process has kMaxRequestThreads places,
+// and each request's thread holds one from before its handles are opened until after they are
+// closed. A request opens nothing until it has one, and fails when none comes free within a moment.
 class RemoteRequest {
  public:
+  // Request threads alive at once in the process, whether their requests are in use or let go of.
+  static constexpr LONG kMaxRequestThreads = 4;
+
   enum class Ending { kReturned, kStopped, kTimedOut };
 
   struct Outcome {
@@ -28,18 +36,20 @@ class RemoteRequest {
     bool succeeded = false;  // when returned
   };
 
-  // Nothing is sent yet. `flags` are HttpOpenRequestW's.
-  RemoteRequest(const DownloadRequest& address, DWORD flags);
+  // Nothing is opened yet. `flags` are HttpOpenRequestW's.
+  RemoteRequest(DownloadRequest address, DWORD flags);
   RemoteRequest(const RemoteRequest&) = delete;
   RemoteRequest& operator=(const RemoteRequest&) = delete;
   // Lets the request go. Its thread closes it, at once or once its call has returned.
   ~RemoteRequest();
 
-  // False when the request could not be opened, or its thread not started.
-  explicit operator bool() const;
+  // Takes a place, then opens the request and starts its thread. Not succeeded when no place came
+  // free within a moment, the request could not be opened, or its thread not started.
+  Outcome Open(HANDLE stop, Deadline deadline);
 
   // WinInet's handle, for what needs no network: the answer's headers, options and the listener.
-  // Valid only while no call is running, and never once one has not been waited for.
+  // Null until opened. Valid only while no call is running, and never once one has not been
+  // waited for.
   void* handle() const;
 
   // Sends the request, or sends it again on the same handle.
@@ -56,6 +66,8 @@ class RemoteRequest {
 
   Outcome Run(Call call, HANDLE stop, Deadline deadline);
 
+  const DownloadRequest address_;
+  const DWORD flags_;
   std::shared_ptr<Line> line_;
   bool abandoned_ = false;  // a call was not waited for: the thread may still be in it
 };

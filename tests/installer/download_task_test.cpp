@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <wininet.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/encoding.h"
@@ -28,6 +30,7 @@ using std::chrono_literals::operator""ms;
 using std::chrono_literals::operator""s;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 constexpr wchar_t kTarget[] = L"C:\\download";
@@ -48,12 +51,13 @@ class Listener final : public DownloadListener {
     heard += isChallenge
                  ? "login "
                  : std::to_string(static_cast<int>(error)) + ":" + std::to_string(code) + " ";
-    return std::exchange(firstAnswer, kResend);
+    return std::exchange(firstAnswer, laterAnswers);
   }
 
   std::string heard;
   std::pair<uint32_t, uint32_t> progress;
   DWORD firstAnswer = kResend;
+  DWORD laterAnswers = kResend;
   bool cancelsOnError = false;  // as a user who presses Cancel while a question is before them
 };
 
@@ -65,6 +69,7 @@ Function* Real(const char* module, const char* name) {
 
 // Time runs a hundred times as fast for the test program, in the clock and in the waits that it
 // bounds, so that a minute passes in less than a second. WinInet's own time-outs run as before.
+// A wait for a busy server passes at once, and the clock moves on by as much.
 class FastClock {
  public:
   static constexpr uint64_t kPace = 100;
@@ -73,7 +78,25 @@ class FastClock {
 
   static ULONGLONG WINAPI Ticks() {
     static const uint64_t start = Now();
-    return start + (Now() - start) * kPace;
+    return start + (Now() - start) * kPace + skipped;
+  }
+
+  // In seconds, since the last call.
+  static std::vector<DWORD> TakeSkippedWaits() {
+    const std::lock_guard lock(skipsLock);
+    return std::exchange(skips, {});
+  }
+
+  // Each wait for a busy server is a minute at least. Others, such as those of the stand-in
+  // server's threads, are waited for.
+  static DWORD WINAPI Skip(HANDLE object, DWORD milliseconds) {
+    if (milliseconds < 60'000 || milliseconds == INFINITE) {
+      return WaitForSingleObjectEx(object, milliseconds, FALSE);
+    }
+    const std::lock_guard lock(skipsLock);
+    skips.push_back(milliseconds / 1000);
+    skipped += milliseconds;
+    return WAIT_TIMEOUT;
   }
 
   static DWORD WINAPI Wait(DWORD count, const HANDLE* objects, BOOL all, DWORD milliseconds) {
@@ -83,7 +106,17 @@ class FastClock {
     return Real<decltype(WaitForMultipleObjects)>("kernel32", "WaitForMultipleObjects")(
         count, objects, all, milliseconds);
   }
+
+ private:
+  static inline std::atomic<uint64_t> skipped = 0;
+  static inline std::mutex skipsLock;
+  static inline std::vector<DWORD> skips;
 };
+
+#define SWAP_CLOCK()                                     \
+  SWAP_IMPORT(GetTickCount64, &FastClock::Ticks);        \
+  SWAP_IMPORT(WaitForMultipleObjects, &FastClock::Wait); \
+  SWAP_IMPORT(WaitForSingleObject, &FastClock::Skip)
 
 class Download : public testing::Test {
  protected:
@@ -99,6 +132,24 @@ class Download : public testing::Test {
       exchange.Reply(statuses[std::min((*next)++, statuses.size() - 1)], "body");
     });
     return server_.Url("/file");
+  }
+
+  // Each of 11 addresses challenges four times and then sends on to the next, and the last is busy,
+  // so that the download starts over. Each answer comes that many milliseconds of the test's clock
+  // after its request.
+  std::wstring Hopping(uint64_t answerAfter) {
+    constexpr int kHops = 11;
+    auto asked = std::make_shared<std::array<std::atomic<int>, kHops>>();
+    for (int hop = 0; hop < kHops; ++hop) {
+      server_.Route("/hop" + std::to_string(hop), [=](const Exchange& exchange) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerAfter / FastClock::kPace));
+        if (++(*asked)[hop] % 5 != 0) return exchange.Reply(401, "who?");
+        if (hop + 1 < kHops) return exchange.Redirect("/hop" + std::to_string(hop + 1));
+        exchange.Reply(503);
+      });
+    }
+    server_.TakeRequests();
+    return server_.Url("/hop0");
   }
 
   Listener listener_;
@@ -194,6 +245,25 @@ TEST_F(Download, SendsNothingAfterACancelAtAChallenge) {
   }
 }
 
+// A send that fails after a challenge counts as one, and is not taken for the challenge's answer.
+TEST_F(Download, CountsAFailedSendAfterAChallengeAsOne) {
+  static int sends;
+  sends = 0;
+  SWAP_IMPORT(
+      HttpSendRequestW,
+      [](HINTERNET http, const wchar_t* headers, DWORD length, void* body, DWORD size) -> BOOL {
+        if (sends++ == 0) {
+          return Real<decltype(HttpSendRequestW)>("wininet", "HttpSendRequestW")(
+              http, headers, length, body, size);
+        }
+        SetLastError(ERROR_INTERNET_CANNOT_CONNECT);
+        return FALSE;
+      });
+  EXPECT_EQ(Fetch(Answering({401, 200}), DownloadKind::kRuntime), kFailed);
+  EXPECT_EQ(listener_.heard, "login 0:12029 end");
+  EXPECT_EQ(sends, 6);
+}
+
 TEST_F(Download, GivesUpOnASendAfterFiveAttempts) {
   static DWORD error;
   static int sends;
@@ -219,22 +289,39 @@ TEST_F(Download, GivesUpOnASendAfterFiveAttempts) {
 
 // The waits pass on the clock too, and count for no request's time.
 TEST_F(Download, WaitsLongerEachTimeForABusyServer) {
-  static std::vector<DWORD> waits;
-  static uint64_t waited = 0;
-  SWAP_IMPORT(WaitForSingleObject, [](HANDLE object, DWORD milliseconds) -> DWORD {
-    if (milliseconds == 0 || milliseconds == INFINITE) {
-      return WaitForSingleObjectEx(object, milliseconds, FALSE);
-    }
-    if (milliseconds > 60'000) waits.push_back(milliseconds / 1000);
-    waited += milliseconds;
-    return WAIT_TIMEOUT;
-  });
-  SWAP_IMPORT(GetTickCount64, []() -> ULONGLONG { return FastClock::Now() + waited; });
+  SWAP_CLOCK();
   EXPECT_EQ(Fetch(Answering({503, 503, 200})), kDownloaded);
-  EXPECT_THAT(std::exchange(waits, {}), ElementsAre(61, 91));
+  EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61, 91));
   EXPECT_EQ(Fetch(Answering({503})), kFailed);
-  EXPECT_THAT(waits, ElementsAre(61, 91, 121, 151, 181));
+  EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61, 91, 121, 151, 181));
   EXPECT_EQ(listener_.heard, "1:503 3:0 end");
+}
+
+// Nobody answers for a manifest's listener, whatever it says: a server that asks it again and again
+// to start over is asked a few times more at most, and its busy waits come only once.
+TEST_F(Download, StartsAManifestOverOnlyAFewTimes) {
+  SWAP_CLOCK();
+  listener_.firstAnswer = listener_.laterAnswers = IDYES;
+  const struct {
+    int status;
+    size_t requests;
+    std::vector<DWORD> waits;
+  } kCases[] = {
+      {500, 6, {}},
+      {503, 11, {61, 91, 121, 151, 181}},
+  };
+  for (const auto& [status, requests, waits] : kCases) {
+    // Gives in after a hundred.
+    std::vector<int> statuses(100, status);
+    statuses.push_back(200);
+    EXPECT_EQ(Fetch(Answering(statuses)), kFailed) << status;
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(requests)) << status;
+    EXPECT_EQ(FastClock::TakeSkippedWaits(), waits) << status;
+  }
+  // An installer's listener speaks for the user, who sees the download and may cancel it.
+  EXPECT_EQ(Fetch(Answering({500, 500, 500, 500, 500, 500, 500, 200}), DownloadKind::kRuntime),
+            kFailed);  // not a program
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(8));
 }
 
 TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
@@ -302,9 +389,16 @@ TEST_F(Download, GivesUpOnAServerThatStopsTalking) {
     EXPECT_THAT(asked, SizeIs(requests)) << heard;
     EXPECT_EQ(hangUps, asked.size()) << heard;
   }
-  EXPECT_EQ(TakeRequestTimeOuts(),
-            (std::map<DWORD, DWORD>{{INTERNET_OPTION_SEND_TIMEOUT, 30'000},
-                                    {INTERNET_OPTION_RECEIVE_TIMEOUT, 30'000}}));
+  // On every handle, since not every WinInet passes them on from one to the next.
+  std::map<std::pair<DWORD, DWORD>, DWORD> timeOuts;
+  for (const DWORD handle : {INTERNET_HANDLE_TYPE_INTERNET, INTERNET_HANDLE_TYPE_CONNECT_HTTP,
+                             INTERNET_HANDLE_TYPE_HTTP_REQUEST}) {
+    for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                               INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+      timeOuts[{handle, option}] = 30'000;
+    }
+  }
+  EXPECT_EQ(TakeTimeOuts(), timeOuts);
 }
 
 TEST_F(Download, FollowsRedirectsOnlySoFarAndOnlyToTheWeb) {
@@ -449,20 +543,74 @@ class Hold {
   std::optional<standin::WebServer> server_{std::in_place};
 };
 
-// Nobody can cancel a manifest, so each of its requests has a minute for its answer.
-TEST_F(Download, GivesAManifestAMinuteWhateverTheServerDoes) {
-  SWAP_IMPORT(GetTickCount64, &FastClock::Ticks);
-  SWAP_IMPORT(WaitForMultipleObjects, &FastClock::Wait);
+// Nobody can cancel a manifest, so the server has three minutes of its time in all.
+constexpr uint64_t kManifestWait = 180'000;
+
+TEST_F(Download, GivesAManifestThreeMinutesWhateverTheServerDoes) {
+  SWAP_CLOCK();
   for (const Hold::Way way :
        {Hold::kTrickling, Hold::kSilent, Hold::kSilentOverTls, Hold::kNeverAccepting}) {
     Hold hold(way, [] {});
     const uint64_t start = FastClock::Ticks();
     EXPECT_EQ(Fetch(hold.Url()), kFailed) << Hold::kNames[way];
     const uint64_t took = FastClock::Ticks() - start;
-    EXPECT_GE(took, 60'000u) << Hold::kNames[way];
-    EXPECT_LT(took, 120'000u) << Hold::kNames[way];
+    EXPECT_GE(took, kManifestWait) << Hold::kNames[way];
+    EXPECT_LT(took, kManifestWait + 30'000) << Hold::kNames[way];
     EXPECT_EQ(listener_.heard, "3:0 end") << Hold::kNames[way];
   }
+}
+
+// However slowly each answer comes, the server keeps the download for three minutes of its own time
+// at most, over all its requests.
+TEST_F(Download, BoundsAManifestOverAllItsRequests) {
+  SWAP_CLOCK();
+  constexpr uint64_t kAnswerAfter = 10'000;
+  const uint64_t start = FastClock::Ticks();
+  EXPECT_EQ(Fetch(Hopping(kAnswerAfter)), kFailed);
+  EXPECT_LT(FastClock::Ticks() - start, kManifestWait + kAnswerAfter);
+  // The time is spent by the fourth address.
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(testing::Le(kManifestWait / kAnswerAfter + 1)));
+  EXPECT_THAT(FastClock::TakeSkippedWaits(), IsEmpty());
+  EXPECT_THAT(listener_.heard, testing::EndsWith("3:0 end"));
+}
+
+// Starting over, after the wait for a busy server, the download has no more redirects to follow
+// than were left.
+TEST_F(Download, CountsAManifestsRedirectsFromItsStart) {
+  SWAP_IMPORT(WaitForSingleObject, &FastClock::Skip);
+  EXPECT_EQ(Fetch(Hopping(0)), kFailed);
+  // Four challenges at each of 11 addresses, the busy answer, then four challenges and the
+  // eleventh redirect.
+  EXPECT_THAT(server_.TakeRequests(), SizeIs(55 + 5));
+  EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61));
+  EXPECT_THAT(listener_.heard, testing::EndsWith("3:0 end"));
+}
+
+// A request that is let go of keeps its thread until WinInet returns, which it never does while a
+// peer holds back its side of the handshake. However many downloads meet one, only a few threads
+// stay behind, and they end with the connections.
+TEST_F(Download, LeavesOnlyAFewRequestsBehindWhateverTheServerDoes) {
+  // The threads and handles while the downloads' requests are held, until the port closes.
+  const auto meetSilence = [&](int downloads) {
+    const standin::SilentPort silent;
+    SWAP_CLOCK();
+    for (int download = 0; download < downloads; ++download) {
+      EXPECT_EQ(Fetch(silent.SecureUrl("/manifest")), kFailed);
+    }
+    return std::pair(CountThreads(), CountHandles());
+  };
+  const int threads = CountThreads();
+  // What the first secure request sets up stays for the process.
+  meetSilence(1);
+  WaitUntil([&] { return CountThreads() == threads; });
+  const int handles = CountHandles();
+
+  const auto [held, open] = meetSilence(RemoteRequest::kMaxRequestThreads + 2);
+  EXPECT_EQ(held, threads + RemoteRequest::kMaxRequestThreads);
+  EXPECT_LE(open, handles + RemoteRequest::kMaxRequestThreads * 8);
+  WaitUntil([&] { return CountThreads() == threads; });
+  EXPECT_LE(CountHandles(), handles + 2);
+  EXPECT_EQ(Fetch(Answering({200})), kDownloaded);
 }
 
 // Nobody presses Cancel with a time in mind, and the server may hold the download in any way.

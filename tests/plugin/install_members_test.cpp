@@ -13,6 +13,7 @@
 
 #include "common/registry_names.h"
 #include "installer/install_registry.h"
+#include "installer/remote_request.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -69,6 +70,7 @@ class LibraryThreads {
 
   // The most that ran at once.
   int most() const { return most_; }
+  int running() const { return running_; }
 
   bool allEnded() const {
     const std::lock_guard lock(mutex_);
@@ -98,6 +100,10 @@ class LibraryThreads {
     DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(thread), GetCurrentProcess(),
                     &copy, SYNCHRONIZE, FALSE, 0);
     const std::lock_guard lock(mutex_);
+    // Those that have ended are let go of, so that a test may count the handles that are left.
+    std::erase_if(started_, [](const UniqueHandle& started) {
+      return WaitForSingleObject(started.get(), 0) == WAIT_OBJECT_0;
+    });
     started_.emplace_back(copy);
     return thread;
   }
@@ -470,6 +476,58 @@ TEST_F(Install, EndsWhenTheServerStopsTalking) {
   EXPECT_THAT(standin::TakeCalls(), IsEmpty());
   WaitUntil([&] { return ended == stalls; });
   EXPECT_EQ(hangUps, stalls);
+}
+
+// A page may ask, and the user cancel, for as long as they like, while the installer's server never
+// ends its handshake. Each request that is let go of keeps its thread until the server closes, and
+// only a few are kept: past them, an install fails at once, as for any manifest that cannot be had.
+// The plug-in's bounded waits run a hundred times as fast.
+TEST_F(Install, LeavesOnlyAFewRequestsBehindHoweverOftenItIsCancelled) {
+  const ImportSwap fastWaits(
+      browser_.library(), "WaitForMultipleObjects",
+      +[](DWORD count, const HANDLE* objects, BOOL all, DWORD milliseconds) {
+        if (milliseconds != 0 && milliseconds != INFINITE) milliseconds = milliseconds / 100 + 1;
+        return WaitForMultipleObjects(count, objects, all, milliseconds);
+      });
+  std::optional<standin::SilentPort> silent(std::in_place);
+  Offer("<lumo version=\"1.8.0_401-b05\" url=\"" +
+        ToNarrow(silent->SecureUrl("/setup.exe"), Encoding::kUtf8) + "\"/>");
+  const auto progressShown = [] {
+    return std::ranges::any_of(OpenDialogs(), [](const ShownDialog& dialog) {
+      return dialog.Caption() == L"Downloading";
+    });
+  };
+  const HeapBlocks blocks(browser_.library());
+  int cancelled = 0;
+  std::pair<int, int> halfWay;  // handles and blocks
+  constexpr int kCycles = 200;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    if (cycle == kCycles / 2) halfWay = {CountHandles(), blocks.count()};
+    Page page = Open();
+    page.Run("Deploy.installLatestLRE(hear)");
+    ASSERT_TRUE(
+        browser_.RunUntil([&] { return progressShown() || page.Run("finished()").text != "0"; }));
+    if (progressShown()) {
+      WaitForDialog(L"Downloading").Press(IDCANCEL);
+      ++cancelled;
+    }
+    ASSERT_TRUE(page.RunUntil("finished() > 0"));
+    EXPECT_THAT(page.Run("heard").text, testing::AnyOf("[10001, 10007]", "[10001, 10002]"));
+  }
+  EXPECT_GE(cancelled, 1);
+  // The installs' own threads end soon after them.
+  WaitUntil([&] { return threads_->running() <= RemoteRequest::kMaxRequestThreads; });
+  // Nothing more since the first few.
+  const int left = CountHandles();
+  EXPECT_LE(left, halfWay.first + 2);
+  EXPECT_LE(blocks.count(), halfWay.second + 2);
+
+  silent.reset();
+  WaitUntil([&] { return threads_->running() == 0; });
+  // Each request that was let go of held a few handles, and they are closed now.
+  EXPECT_LE(left - CountHandles(), RemoteRequest::kMaxRequestThreads * 8);
+  Offer(Entry("1.8.0_401-b05"));
+  EXPECT_EQ(Statuses(), "[10001, 0]");
 }
 
 TEST_F(Install, TakesNothingFromARedirectLoopOrABodyCutShortByGigabytes) {

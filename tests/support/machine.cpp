@@ -1,6 +1,7 @@
 #include "tests/support/machine.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include "common/process.h"
 #include "common/registration_log.h"
@@ -100,6 +101,18 @@ int CountHandles() {
   for (uintptr_t value = 4; value < 0x8000; value += 4) {
     DWORD flags = 0;
     if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  }
+  return count;
+}
+
+int CountThreads() {
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  int count = 0;
+  THREADENTRY32 thread{};
+  thread.dwSize = sizeof thread;
+  for (BOOL found = Thread32First(snapshot.get(), &thread); found;
+       found = Thread32Next(snapshot.get(), &thread)) {
+    count += thread.th32OwnerProcessID == GetCurrentProcessId();
   }
   return count;
 }

@@ -44,6 +44,9 @@ std::vector<std::string> TakeRegistrationLog();
 // The process's open kernel handles, registry keys included.
 int CountHandles();
 
+// The process's threads, the caller's included.
+int CountThreads();
+
 // The thread-local storage index that TlsAlloc would give next.
 DWORD NextFreeTlsIndex();
 

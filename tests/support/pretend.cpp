@@ -16,7 +16,7 @@ TOKEN_INFORMATION_CLASS g_pretendedKind;
 SID g_pretendedSid;
 std::atomic<DWORD> g_quickTimeOut;
 std::mutex g_timeOutsLock;
-std::map<DWORD, DWORD> g_requestTimeOuts;
+std::map<std::pair<DWORD, DWORD>, DWORD> g_timeOuts;
 
 // The import table's entry is swapped, so the real function must be looked up.
 template <typename Function>
@@ -47,19 +47,21 @@ ImportSwap PretendSid(TOKEN_INFORMATION_CLASS kind, const SID& sid, HMODULE modu
   return {module, "GetTokenInformation", GetPretendedToken};
 }
 
+bool IsTimeOut(DWORD option) {
+  return option == INTERNET_OPTION_CONNECT_TIMEOUT || option == INTERNET_OPTION_SEND_TIMEOUT ||
+         option == INTERNET_OPTION_RECEIVE_TIMEOUT;
+}
+
 BOOL WINAPI SetQuickTimeOut(void* internet, DWORD option, void* value, DWORD size) {
   static auto* const real = Real<decltype(InternetSetOptionW)>(L"wininet", "InternetSetOptionW");
   static auto* const query =
       Real<decltype(InternetQueryOptionW)>(L"wininet", "InternetQueryOptionW");
-  if (option != INTERNET_OPTION_SEND_TIMEOUT && option != INTERNET_OPTION_RECEIVE_TIMEOUT) {
-    return real(internet, option, value, size);
-  }
+  if (!IsTimeOut(option)) return real(internet, option, value, size);
   DWORD type = 0;
   DWORD typeSize = sizeof type;
-  if (query(internet, INTERNET_OPTION_HANDLE_TYPE, &type, &typeSize) &&
-      type == INTERNET_HANDLE_TYPE_HTTP_REQUEST && size == sizeof(DWORD)) {
+  if (query(internet, INTERNET_OPTION_HANDLE_TYPE, &type, &typeSize) && size == sizeof(DWORD)) {
     const std::lock_guard lock(g_timeOutsLock);
-    g_requestTimeOuts[option] = *static_cast<DWORD*>(value);
+    g_timeOuts[{type, option}] = *static_cast<DWORD*>(value);
   }
   DWORD milliseconds = g_quickTimeOut;
   return real(internet, option, &milliseconds, sizeof milliseconds);
@@ -88,9 +90,9 @@ SetOption* QuickTimeOuts(DWORD milliseconds) {
   return SetQuickTimeOut;
 }
 
-std::map<DWORD, DWORD> TakeRequestTimeOuts() {
+std::map<std::pair<DWORD, DWORD>, DWORD> TakeTimeOuts() {
   const std::lock_guard lock(g_timeOutsLock);
-  return std::exchange(g_requestTimeOuts, {});
+  return std::exchange(g_timeOuts, {});
 }
 
 void BecomeDesktopShell() {

@@ -23,8 +23,8 @@ ImportSwap PretendLocalSystem(HMODULE module = ThisModule());
 // length for the time-outs set after it.
 using SetOption = BOOL WINAPI(void* internet, DWORD option, void* value, DWORD size);
 SetOption* QuickTimeOuts(DWORD milliseconds);
-// The time-outs that were asked for on requests since the last call: option → milliseconds.
-std::map<DWORD, DWORD> TakeRequestTimeOuts();
+// The time-outs that were asked for since the last call: {handle type, option} → milliseconds.
+std::map<std::pair<DWORD, DWORD>, DWORD> TakeTimeOuts();
 
 // Makes a window of the test program the desktop shell's, for good.
 void BecomeDesktopShell();

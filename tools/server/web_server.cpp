@@ -23,6 +23,10 @@ sockaddr_in Loopback(uint16_t port) {
   return address;
 }
 
+std::wstring LoopbackUrl(const wchar_t* scheme, uint16_t port, std::string_view path) {
+  return Format(L"%s://127.0.0.1:%u%s", scheme, port, WidenBytes(path));
+}
+
 // Not inheritable, or a started installer would keep the connections open.
 Socket NewSocket() {
   WSADATA unused{};
@@ -160,7 +164,7 @@ bool Exchange::AwaitHangUp(std::chrono::milliseconds bound) const {
 
 WebServer::WebServer() : listener_(NewSocket()), port_(Listen(listener_)) {
   acceptor_ = std::jthread([this](const std::stop_token& stop) {
-    std::vector<std::jthread> answers;
+    std::vector<Answering> answers;
     for (;;) {
       Socket client(accept(listener_.get(), nullptr, nullptr));
       if (stop.stop_requested() || client.get() == INVALID_SOCKET) return;
@@ -179,7 +183,7 @@ WebServer::~WebServer() {
   for (const SOCKET client : open_) shutdown(client, SD_BOTH);
 }
 
-void WebServer::Accept(Socket client, std::vector<std::jthread>& answers) {
+void WebServer::Accept(Socket client, std::vector<Answering>& answers) {
   std::function<void()> onConnection;
   {
     const std::lock_guard lock(mutex_);
@@ -188,10 +192,15 @@ void WebServer::Accept(Socket client, std::vector<std::jthread>& answers) {
     onConnection = onConnection_;
   }
   if (onConnection) onConnection();
-  answers.emplace_back([this, client = std::move(client)] {
+  std::erase_if(answers, [](const Answering& answering) { return answering.over->load(); });
+  Answering& answering = answers.emplace_back();
+  answering.thread = std::jthread([this, client = std::move(client), over = answering.over] {
     Answer(client.get());
-    const std::lock_guard lock(mutex_);
-    open_.erase(client.get());
+    {
+      const std::lock_guard lock(mutex_);
+      open_.erase(client.get());
+    }
+    *over = true;
   });
 }
 
@@ -210,7 +219,7 @@ void WebServer::OnConnection(std::function<void()> action) {
 }
 
 std::wstring WebServer::Url(std::string_view path) const {
-  return Format(L"http://127.0.0.1:%u%s", port_, WidenBytes(path));
+  return LoopbackUrl(L"http", port_, path);
 }
 
 std::wstring WebServer::SecureUrl(std::string_view path) {
@@ -294,7 +303,17 @@ FullPort::FullPort() : listener_(NewSocket()), port_(Listen(listener_, 0)) {
 }
 
 std::wstring FullPort::Url(std::string_view path) const {
-  return Format(L"http://127.0.0.1:%u%s", port_, WidenBytes(path));
+  return LoopbackUrl(L"http", port_, path);
+}
+
+SilentPort::SilentPort() : listener_(NewSocket()), port_(Listen(listener_)) {}
+
+std::wstring SilentPort::Url(std::string_view path) const {
+  return LoopbackUrl(L"http", port_, path);
+}
+
+std::wstring SilentPort::SecureUrl(std::string_view path) const {
+  return LoopbackUrl(L"https", port_, path);
 }
 
 }  // namespace lumo::standin

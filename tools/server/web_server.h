@@ -2,10 +2,12 @@
 
 #include <winsock2.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -80,7 +82,14 @@ class WebServer {
   std::vector<std::string> TakeRequests();
 
  private:
-  void Accept(Socket client, std::vector<std::jthread>& answers);
+  // The thread that answers a connection, and whether it is over: a server that runs all day keeps
+  // no thread that has ended.
+  struct Answering {
+    std::shared_ptr<std::atomic<bool>> over = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread;
+  };
+
+  void Accept(Socket client, std::vector<Answering>& answers);
   void Answer(SOCKET client);
   static bool ReadHead(SOCKET client, std::string& head);
   void Dispatch(const Exchange& exchange);
@@ -115,6 +124,21 @@ class FullPort {
   Socket listener_;
   uint16_t port_;
   std::vector<Socket> queued_;
+};
+
+// A port on loopback that takes every connection and never says a word: it listens and never
+// accepts, so the system makes each connection and what the client sends goes unread. Over https,
+// the handshake never ends. As it ends, the connections are cut.
+class SilentPort {
+ public:
+  SilentPort();
+
+  std::wstring Url(std::string_view path) const;
+  std::wstring SecureUrl(std::string_view path) const;
+
+ private:
+  Socket listener_;
+  uint16_t port_;
 };
 
 }  // namespace lumo::standin
