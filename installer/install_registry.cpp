@@ -10,8 +10,18 @@ namespace lumo {
 namespace {
 
 using enum InstallStatus;
+using Callbacks = std::vector<std::unique_ptr<InstallCallback>>;
 
 InstallRegistry g_installRegistry;
+
+// One whose copy finds no memory hears only the final status, as one who joins later does. The
+// others are told all the same.
+Callbacks CopiesOf(const Callbacks& waiting) noexcept {
+  Callbacks copies;
+  Guarded([&] { copies.reserve(waiting.size()); });
+  for (const auto& callback : waiting) Guarded([&] { copies.push_back(callback->clone()); });
+  return copies;
+}
 
 }  // namespace
 
@@ -30,17 +40,25 @@ InstallRegistry::~InstallRegistry() {
 bool InstallRegistry::addRequest(std::unique_ptr<InstallCallback> callback,
                                  const std::wstring& key) {
   ScopedMutexLock lock(mutex_);
-  Install& install = installs_[key];
+  const auto [entry, isNew] = installs_.try_emplace(key);
+  Install& install = entry->second;
   if (install.state == kInstalled) {
     lock.unlock();
     callback->notify(kInstalled);
     return false;
   }
 
-  // What may run out of memory comes first, so that a key is never left in progress for nobody.
+  // What may run out of memory comes first, and a new entry goes again if it does: a request that
+  // fails leaves the books as they were, with no turn queued and no entry kept for it.
   const bool starts = install.state != kInProgress;
   const bool waitsItsTurn = starts && workers_ == kMaxWorkers;
-  if (waitsItsTurn) turns_.push_back(callback->request());
+  try {
+    install.waiting.reserve(install.waiting.size() + 1);
+    if (waitsItsTurn) turns_.push_back(callback->request());
+  } catch (...) {
+    if (isNew) installs_.erase(entry);
+    throw;
+  }
   install.waiting.push_back(std::move(callback));
   install.state = kInProgress;
   if (!starts || waitsItsTurn) return false;
@@ -89,7 +107,7 @@ void InstallRegistry::setState(const std::wstring& key, InstallStatus status) {
     if (install == installs_.end()) return;
     install->second.state = status;
     if (status == kInProgress) {
-      for (const auto& callback : install->second.waiting) listeners.push_back(callback->clone());
+      listeners = CopiesOf(install->second.waiting);
     } else {
       listeners.swap(install->second.waiting);
       // A failure is as good as never having asked: the next request tries again.

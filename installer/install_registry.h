@@ -29,6 +29,7 @@ class InstallRegistry {
 
   // True when a worker must be started for the request. Otherwise the callback has joined an
   // install that runs or waits its turn, or has been told that this process installed the key.
+  // A request that throws has changed nothing.
   bool addRequest(std::unique_ptr<InstallCallback> callback, const std::wstring& key);
   // Takes back the request for which no worker could be started.
   void forget(const std::wstring& key);
@@ -39,7 +40,8 @@ class InstallRegistry {
   void forgetFinished();
 
   // Tells those who wait. A final status is their last: it destroys them. Only a success is
-  // remembered, so that later requests for the key are answered at once.
+  // remembered, so that later requests for the key are answered at once. One who cannot be told
+  // that the install has begun, for want of memory, still hears how it ends.
   void setState(const std::wstring& key, InstallStatus status);
 
   bool allCallersSuppressUI(const std::wstring& key);

@@ -46,11 +46,12 @@ build() {
   cmake --build --preset default --target "$@"
 }
 
-# Prints the project's C and C++ files, each followed by a NUL: those that git tracks or would track,
-# so that a build folder of one's own, however named, is left out.
+# Prints the project's C and C++ files, each followed by a NUL: those that git tracks, and no others.
+# A build folder is untracked whatever its name, and holds files that CMake writes or copies, so it
+# is left out without being named; a new file counts once it has been added.
 source_files() {
   local file
-  git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.c' '*.h' |
+  git ls-files -z --cached -- '*.cpp' '*.c' '*.h' |
     while IFS= read -r -d '' file; do
       [[ ! -f $file ]] || printf '%s\0' "$file"
     done

@@ -165,6 +165,24 @@ class Install : public PageTest {
     });
   }
 
+  // Each install stops as it looks at the machine's memory, until resume_ opens; begun_ counts
+  // them. The browser's thread passes.
+  ImportSwap StallAtTheMemoryCheck() {
+    static DWORD browserThread;
+    static const Gate* resume;
+    browserThread = GetCurrentThreadId();
+    resume = &resume_;
+    begun_ = 0;
+    return ImportSwap(
+        browser_.library(), "GlobalMemoryStatusEx", +[](MEMORYSTATUSEX* status) {
+          if (GetCurrentThreadId() != browserThread) {
+            ++begun_;
+            resume->Wait();
+          }
+          return GlobalMemoryStatusEx(status);
+        });
+  }
+
   Page Open() { return Page(browser_, {.prologue = kRecorder}); }
 
   // The statuses that a page of its own hears for that version.
@@ -188,6 +206,7 @@ class Install : public PageTest {
 
   const std::string installer_ = ReadFileBytes(BuiltFile(L"installer-good.exe")).value();
   std::atomic<bool> stalled_ = false;
+  static inline std::atomic<size_t> begun_;
   Gate resume_;
   std::optional<LibraryThreads> threads_;
   standin::WebServer server_;
@@ -623,52 +642,86 @@ TEST_F(Install, OutlivesTroubleInsideTheEngine) {
 }
 
 // Memory that runs out at any step of a request on the browser's thread either refuses the request,
-// which then starts nothing and tells the page nothing, or leaves it whole: it hears its two
-// statuses. Either way the page closes cleanly, and every worker is there for the next requests.
+// which then starts nothing, tells the page nothing and leaves no block behind, or leaves it whole:
+// it hears its two statuses. Either way the page closes cleanly, and every worker is there for the
+// next requests.
 TEST_F(Install, TakesARequestWhollyOrNotAtAllWhenMemoryRunsOut) {
   server_.Route("/manifest", [](const Exchange& exchange) { exchange.Reply(404); });
   static int allowance;
   static DWORD browserThread;
   allowance = INT_MAX;
   browserThread = GetCurrentThreadId();
-  const ImportSwap scarce(
-      browser_.library(), "malloc", +[](size_t size) {
-        const bool spare = GetCurrentThreadId() != browserThread || allowance-- > 0;
-        return spare ? malloc(size) : nullptr;
-      });
+  const HeapBlocks heap(browser_.library(),
+                        [] { return GetCurrentThreadId() != browserThread || allowance-- > 0; });
+  const auto settled = [&] {
+    return browser_.RunUntil(
+        [&] { return threads_->allEnded() && !browser_.host().HasQueuedCalls(); });
+  };
+  // What the first install sets up is kept for the next.
+  EXPECT_EQ(Statuses("9.0"), "[10001, 10002]");
+  EXPECT_TRUE(settled());
 
   int blocks = 0;
   for (bool whole = false; !whole; ++blocks) {
-    Page page = Open();
-    const std::string ask = "Deploy.installLRE('9.0." + std::to_string(blocks) + "', hear)";
-    allowance = blocks;
-    const std::string accepted = page.Run(ask).text;
-    whole = allowance > 0;
-    allowance = INT_MAX;
-    if (accepted == "1") {
-      EXPECT_TRUE(page.RunUntil("finished() > 0")) << blocks;
-      ExpectResults(page, {{"heard", "[10001, 10002]"}});
-    } else {
-      EXPECT_THAT(accepted, testing::AnyOf("0", kCallFails)) << blocks;
-      EXPECT_TRUE(browser_.RunUntil(
-          [&] { return threads_->allEnded() && !browser_.host().HasQueuedCalls(); }));
-      ExpectResults(page, {{"heard", "[]"}});
+    const int before = heap.count();
+    {
+      Page page = Open();
+      const std::string ask = "Deploy.installLRE('9.0." + std::to_string(blocks) + "', hear)";
+      allowance = blocks;
+      const std::string accepted = page.Run(ask).text;
+      whole = allowance > 0;
+      allowance = INT_MAX;
+      if (accepted == "1") {
+        EXPECT_TRUE(page.RunUntil("finished() > 0")) << blocks;
+        ExpectResults(page, {{"heard", "[10001, 10002]"}});
+      } else {
+        EXPECT_THAT(accepted, testing::AnyOf("0", kCallFails)) << blocks;
+        ExpectResults(page, {{"heard", "[]"}});
+      }
+      EXPECT_TRUE(settled()) << blocks;
     }
+    EXPECT_EQ(heap.count(), before) << blocks;
   }
   EXPECT_GT(blocks, 1);
 
-  // Downloads take turns, so while the first manifest is held, each worker that could be started
-  // waits with its request.
-  const Gate answer;
-  server_.Route("/manifest", [&](const Exchange& exchange) {
-    answer.Wait();
-    exchange.Reply(404);
-  });
+  // With every worker busy, a request waits its turn. Refused there, it leaves no turn behind:
+  // asked again, it runs once.
+  const ImportSwap stall = StallAtTheMemoryCheck();
   Page page = Open();
-  ExpectResults(page, {{"for (var i = 0; i < 8; ++i) Deploy.installLRE('9.1.' + i, hear)", "1"}});
-  answer.Open();
+  page.Run(R"(
+    var heardFor = {};
+    function hearFor(version) {
+      heardFor[version] = [];
+      return function (status) { heardFor[version].push(status); };
+    }
+    function ask(version) { return Deploy.installLRE(version, hearFor(version)); })");
+  ExpectResults(page, {{"for (var i = 0; i < 4; ++i) Deploy.installLRE('9.1.' + i, hear)", "1"}});
+  EXPECT_TRUE(browser_.RunUntil([] { return begun_ == InstallRegistry::kMaxWorkers; }));
+
+  size_t waiting = 0;
+  for (bool whole = false; !whole; ++waiting) {
+    const std::string ask = "ask('9.2." + std::to_string(waiting) + "')";
+    const int before = heap.count();
+    allowance = static_cast<int>(waiting);
+    const std::string accepted = page.Run(ask).text;
+    whole = allowance > 0;
+    allowance = INT_MAX;
+    if (accepted == "1") continue;
+    EXPECT_EQ(heap.count(), before) << waiting;
+    ExpectResults(page, {{ask, "1"}});
+  }
+  EXPECT_GT(waiting, 1);
   EXPECT_EQ(threads_->most(), int{InstallRegistry::kMaxWorkers});
-  EXPECT_TRUE(page.RunUntil("finished() == 8"));
+  resume_.Open();
+
+  EXPECT_TRUE(
+      page.RunUntil("finished() === 4 && Object.keys(heardFor).every(function (version) {"
+                    "  return heardFor[version].length > 1; })"));
+  EXPECT_TRUE(settled());
+  ExpectResults(page, {{"Object.keys(heardFor).filter(function (version) {"
+                        "  return String(heardFor[version]) !== '10001,10002'; })",
+                        "[]"}});
+  EXPECT_EQ(begun_, InstallRegistry::kMaxWorkers + waiting);
 }
 
 // A page may ask for any number of versions from one loop. A few workers serve them in turn, each
@@ -811,31 +864,17 @@ TEST_F(InstallLifetime, EightVersionsTakeTurnsWithJoiners) {
 
 // What still waits its turn as its page closes is dropped, and never runs.
 TEST_F(InstallLifetime, PageClosesWhileItsRequestsWaitTheirTurn) {
-  static DWORD pageThread;
-  static std::atomic<size_t> begun;
-  static const Gate* resume;
-  pageThread = GetCurrentThreadId();
-  begun = 0;
-  resume = &resume_;
-  // Each install stops as it looks at the machine's memory.
-  const ImportSwap stall(
-      browser_.library(), "GlobalMemoryStatusEx", +[](MEMORYSTATUSEX* status) {
-        if (GetCurrentThreadId() != pageThread) {
-          ++begun;
-          resume->Wait();
-        }
-        return GlobalMemoryStatusEx(status);
-      });
+  const ImportSwap stall = StallAtTheMemoryCheck();
   Offer("");
 
   Page page = Open();
   page.Run("for (var i = 0; i < 100; ++i) Deploy.installLRE('9.' + i, hear)");
-  EXPECT_TRUE(browser_.RunUntil([&] { return begun == InstallRegistry::kMaxWorkers; }));
+  EXPECT_TRUE(browser_.RunUntil([&] { return begun_ == InstallRegistry::kMaxWorkers; }));
   page.Close();
   resume_.Open();
 
   threads_->AwaitEnd();
-  EXPECT_EQ(begun, InstallRegistry::kMaxWorkers);
+  EXPECT_EQ(begun_, InstallRegistry::kMaxWorkers);
   ExpectResults(page, {{"heard", "[10001, 10001, 10001, 10001]"}});
 }
 

@@ -11,11 +11,15 @@
 namespace lumo {
 
 // Counts the blocks that a loaded library allocates and doesn't free, for as long as this lives.
-// Any of the library's threads may allocate meanwhile.
+// Any of the library's threads may allocate meanwhile. Where `spares` is given, each malloc asks
+// it first, and gets nothing when it says no, as when memory has run out.
 class HeapBlocks {
  public:
-  explicit HeapBlocks(HMODULE library)
-      : allocate_(library, "malloc", Allocate),
+  using Spares = bool (*)();
+
+  explicit HeapBlocks(HMODULE library, Spares spares = nullptr)
+      : policy_(spares),
+        allocate_(library, "malloc", Allocate),
         allocateZeroed_(library, "calloc", AllocateZeroed),
         reallocate_(library, "realloc", Reallocate),
         duplicate_(library, "_strdup", Duplicate),
@@ -29,7 +33,18 @@ class HeapBlocks {
     return block;
   }
 
-  static void* Allocate(size_t size) { return Counted(std::malloc(size)); }
+  // Set before the swaps and cleared after them, so that every allocation through them asks.
+  struct Policy {
+    explicit Policy(Spares spares) { spares_ = spares; }
+    Policy(const Policy&) = delete;
+    Policy& operator=(const Policy&) = delete;
+    ~Policy() { spares_ = nullptr; }
+  };
+
+  static void* Allocate(size_t size) {
+    const Spares spares = spares_;
+    return spares && !spares() ? nullptr : Counted(std::malloc(size));
+  }
   static void* AllocateZeroed(size_t count, size_t size) {
     return Counted(std::calloc(count, size));
   }
@@ -49,6 +64,8 @@ class HeapBlocks {
   }
 
   static inline std::atomic<int> count_ = 0;
+  static inline std::atomic<Spares> spares_ = nullptr;
+  const Policy policy_;
   const ImportSwap allocate_;
   const ImportSwap allocateZeroed_;
   const ImportSwap reallocate_;

@@ -11,12 +11,7 @@ namespace {
 
 // The status line of the answer to a request of these bytes.
 std::string Ask(const standin::WebServer& server, const std::string& head) {
-  const standin::Socket client(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.Port());
-  if (connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address)) return {};
+  const standin::Socket client = standin::ConnectToLoopback(server.Port());
   send(client.get(), head.data(), static_cast<int>(head.size()), 0);
   std::string answer;
   char piece[4096];

@@ -9,7 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "installer/download_task.h"
 #include "installer/ui/ui_toolkit.h"
@@ -68,6 +73,7 @@ class Installer {
   }
 
   const std::wstring& url() const { return url_; }
+  const std::string& path() const { return path_; }
 
   // Whether the download holds every byte of it, and nothing more.
   bool IsIn(const wchar_t* path) const {
@@ -93,20 +99,70 @@ class Installer {
   std::wstring url_;
 };
 
-void DownloadBare(const std::wstring& url) {
+// The pieces in which the plain loops below read: 64 KB, the most that the task reads at a time,
+// and larger ones. Each loop is timed with each size, and counts at its fastest.
+constexpr size_t kPieceSizes[] = {64 * 1024, 256 * 1024, kMegabyte};
+
+// The baseline: the best plain use of WinInet for the task's job, one request whose body goes
+// straight into the file, read by InternetReadFile in pieces of the fastest size. Against it, the
+// ratio holds all that the task adds, its own choice of piece size included, and nothing of a loop
+// slower than it need be.
+void DownloadBare(const std::wstring& url, size_t pieceSize) {
   using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
   const InternetHandle session(
       InternetOpenW(L"", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   const InternetHandle http(
       InternetOpenUrlW(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0));
   const UniqueHandle file(CreateFileW(kTarget, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-  char piece[8096];  // as the task's
+  std::vector<char> piece(pieceSize);
   DWORD size = 0;
   do {
-    Require(InternetReadFile(http.get(), piece, sizeof piece, &size) &&
-                WriteAll(file.get(), {piece, size}),
+    Require(InternetReadFile(http.get(), piece.data(), static_cast<DWORD>(piece.size()), &size) &&
+                WriteAll(file.get(), {piece.data(), size}),
             "The bare download failed.");
   } while (size > 0);
+}
+
+// The head of the answer to a GET of that path, and what came with it of the body.
+std::pair<std::string, std::string> AskForPath(const standin::Socket& client, uint16_t port,
+                                               const std::string& path) {
+  const std::string request =
+      "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+  Require(send(client.get(), request.data(), static_cast<int>(request.size()), 0) ==
+              static_cast<int>(request.size()),
+          "The socket loop could not ask.");
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    char piece[4096];
+    const int size = recv(client.get(), piece, sizeof piece, 0);
+    Require(size > 0, "The socket loop got no answer.");
+    head.append(piece, static_cast<size_t>(size));
+  }
+  const size_t end = head.find("\r\n\r\n") + 4;
+  return {head.substr(0, end), head.substr(end)};
+}
+
+// The limit of this machine: the same answer from the same server over the same plain HTTP, read
+// from a socket straight into the file, with no HTTP library between.
+void DownloadBySocket(uint16_t port, const std::string& path, size_t pieceSize) {
+  const standin::Socket client = standin::ConnectToLoopback(port);
+  const auto [head, start] = AskForPath(client, port, path);
+  constexpr std::string_view kLength = "\r\nContent-Length: ";
+  const size_t at = head.find(kLength);
+  Require(head.starts_with("HTTP/1.1 200 ") && at != std::string::npos,
+          "The socket loop's answer has no length.");
+  // The server keeps the connection open for a moment after the answer, so the length ends it.
+  size_t left = std::stoull(head.substr(at + kLength.size())) - start.size();
+  const UniqueHandle file(CreateFileW(kTarget, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  Require(WriteAll(file.get(), start), "The socket loop could not write.");
+  std::vector<char> piece(pieceSize);
+  while (left > 0) {
+    const int size =
+        recv(client.get(), piece.data(), static_cast<int>(std::min(left, piece.size())), 0);
+    Require(size > 0 && WriteAll(file.get(), {piece.data(), static_cast<size_t>(size)}),
+            "The socket loop's download failed.");
+    left -= static_cast<size_t>(size);
+  }
 }
 
 // As an installer, with its progress dialog and its checks. It is not signed: the waiver spares the
@@ -117,6 +173,34 @@ void DownloadByTask(const std::wstring& url) {
   Require(task.download() == DownloadResult::kDownloaded, "The task's download failed.");
 }
 
+// What is timed: the task, and the plain loops that it is measured against.
+enum class Loop { kTask, kBareWinInet, kSocket };
+
+struct Way {
+  Loop loop;
+  std::function<void()> download;
+};
+
+// Each loop's median time, at its fastest piece size. Every download is checked for every byte, and
+// the ways take turns, so that a slow moment of the machine falls on all of them alike.
+std::map<Loop, double> FastestTimes(const Installer& installer, const std::vector<Way>& ways) {
+  std::vector<std::vector<double>> times(ways.size());
+  for (size_t round = 0; round < kRounds; ++round) {
+    for (size_t way = 0; way < ways.size(); ++way) {
+      DeleteFileW(kTarget);
+      times[way].push_back(SecondsFor(ways[way].download));
+      Require(installer.IsIn(kTarget), "A download lost bytes.");
+    }
+  }
+  std::map<Loop, double> fastest;
+  for (size_t way = 0; way < ways.size(); ++way) {
+    const double median = Median(std::move(times[way]));
+    double& best = fastest.try_emplace(ways[way].loop, median).first->second;
+    best = std::min(best, median);
+  }
+  return fastest;
+}
+
 void MeasureDownload() {
   SetEnvironmentVariableW(L"TOOLKIT_ALLOW_UNSIGNED", L"1");
   standin::WebServer server;
@@ -125,20 +209,19 @@ void MeasureDownload() {
   DownloadByTask(small.url());  // loads the libraries
   const double peakBefore = PeakMegabytes();
 
-  const auto time = [&](auto download) {
-    DeleteFileW(kTarget);
-    const double seconds = SecondsFor([&] { download(installer.url()); });
-    Require(installer.IsIn(kTarget), "A download lost bytes.");
-    return seconds;
-  };
-  std::vector<double> task;
-  std::vector<double> bare;
-  while (task.size() < kRounds) {
-    task.push_back(time(DownloadByTask));
-    bare.push_back(time(DownloadBare));
+  std::vector<Way> ways = {{Loop::kTask, [&] { DownloadByTask(installer.url()); }}};
+  for (const size_t piece : kPieceSizes) {
+    ways.push_back({Loop::kBareWinInet, [&, piece] { DownloadBare(installer.url(), piece); }});
+    ways.push_back(
+        {Loop::kSocket, [&, piece] { DownloadBySocket(server.Port(), installer.path(), piece); }});
   }
+  std::map<Loop, double> fastest = FastestTimes(installer, ways);
+
+  const double task = fastest[Loop::kTask];
   std::printf("200 MB through DownloadTask  %5.2f x a bare WinInet loop (%.2f s)   target 1.10\n",
-              Median(task) / Median(bare), Median(bare));
+              task / fastest[Loop::kBareWinInet], fastest[Loop::kBareWinInet]);
+  std::printf("200 MB through DownloadTask  %5.2f x a plain socket loop (%.2f s)\n",
+              task / fastest[Loop::kSocket], fastest[Loop::kSocket]);
   std::printf("  growth of the peak memory  %5.2f MB                               target 16\n",
               PeakMegabytes() - peakBefore);
 }

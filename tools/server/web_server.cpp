@@ -284,6 +284,12 @@ void WebServer::StartTlsFront() {
   if (!securePort_) throw std::runtime_error("the HTTPS server did not start");
 }
 
+Socket ConnectToLoopback(uint16_t port) {
+  Socket client = NewSocket();
+  if (!Connect(client, port)) throw std::runtime_error("no connection to the port");
+  return client;
+}
+
 // The system keeps one connection more than the backlog waiting to be accepted, and gives no
 // answer to the next until one is. So one is made, and a few more are left trying.
 FullPort::FullPort() : listener_(NewSocket()), port_(Listen(listener_, 0)) {

@@ -109,6 +109,9 @@ class WebServer {
   std::jthread acceptor_;
 };
 
+// A client's connection to that port on loopback. Throws when none can be made.
+Socket ConnectToLoopback(uint16_t port);
+
 // A port on loopback that completes no connection: it listens with its backlog full, and never
 // accepts, so that a client's connection stays half-open for as long as this lives.
 class FullPort {
