@@ -86,6 +86,7 @@ struct RemoteRequest::Line {
   bool Open(const DownloadRequest& address, DWORD flags);
   void Serve();
   void Make(Call next, Result& result);
+  bool TakeArrived(Result& result);
 
   // Declared first, so that it is given back last, once all the rest is closed and freed.
   Place place;
@@ -137,26 +138,35 @@ void RemoteRequest::Line::Make(Call next, Result& result) {
   if (next == Call::kSend) {
     succeeded = HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0);
   } else {
-    // Only the wait for the first byte blocks. Then all that has arrived is taken, in the pieces
-    // that WinInet gives, until the buffer is full.
-    DWORD available = 0;
-    succeeded = InternetQueryDataAvailable(request.get(), &available, 0, 0);
-    for (DWORD got = available; succeeded && got > 0 && received < wanted;) {
-      INTERNET_BUFFERSW piece{};
-      piece.dwStructSize = sizeof piece;
-      piece.lpvBuffer = buffer.data() + received;
-      piece.dwBufferLength = wanted - received;
-      succeeded = InternetReadFileExW(request.get(), &piece, IRF_NO_WAIT, 0);
-      got = succeeded ? piece.dwBufferLength : 0;
-      received += got;
-    }
-    // What was said to be there is there without a wait: nothing is no end of the body.
-    if (succeeded && available > 0 && received == 0) {
-      succeeded =
-          InternetReadFile(request.get(), buffer.data(), std::min(available, wanted), &received);
+    // What has arrived is taken at once. Only when nothing has does the read wait, for the first
+    // byte or the body's end: so while the body flows, one call may take a whole piece.
+    succeeded = TakeArrived(result);
+    if (succeeded && received == 0) {
+      DWORD available = 0;
+      succeeded = InternetQueryDataAvailable(request.get(), &available, 0, 0);
+      if (succeeded && available > 0) succeeded = TakeArrived(result);
+      // What was said to be there is there without a wait: nothing is no end of the body.
+      if (succeeded && available > 0 && received == 0) {
+        succeeded =
+            InternetReadFile(request.get(), buffer.data(), std::min(available, wanted), &received);
+      }
     }
   }
   error = GetLastError();
+}
+
+// In the pieces that WinInet gives, until the buffer is full or nothing more is there.
+bool RemoteRequest::Line::TakeArrived(Result& result) {
+  for (DWORD got = 1; got > 0 && result.received < wanted;) {
+    INTERNET_BUFFERSW piece{};
+    piece.dwStructSize = sizeof piece;
+    piece.lpvBuffer = result.buffer.data() + result.received;
+    piece.dwBufferLength = wanted - result.received;
+    if (!InternetReadFileExW(request.get(), &piece, IRF_NO_WAIT, 0)) return false;
+    got = piece.dwBufferLength;
+    result.received += got;
+  }
+  return true;
 }
 
 RemoteRequest::RemoteRequest(DownloadRequest address, DWORD flags)
