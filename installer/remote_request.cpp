@@ -16,8 +16,6 @@ namespace {
 
 using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
 
-// A read takes what has arrived, up to this much: enough that a fast server is read in few calls.
-constexpr DWORD kReadCapacity = 64 * 1024;
 // A place that is not free by then is held by a request that a server keeps waiting, and may stay
 // so for minutes: a download that waited for it would hold up every other, each waiting its turn.
 // This is long enough for a request that has been read to its end to close.
@@ -72,13 +70,23 @@ DWORD AwaitObject(HANDLE object, HANDLE stop, Deadline deadline) {
 
 enum class RemoteRequest::Call : int { kNone, kSend, kRead, kEnd };
 
+// What one call left: a read's bytes, and whether it succeeded with which last error.
+struct RemoteRequest::Result {
+  std::vector<char> buffer;
+  DWORD received = 0;
+  bool succeeded = false;
+  DWORD error = ERROR_SUCCESS;
+};
+
 // What the request's thread owns. The one who asks for a call touches the rest only while no call
-// is running, and never again once it has left one.
+// is running, or the result that the running call does not fill, and never again once it has left
+// one.
 struct RemoteRequest::Line {
   explicit Line(Place taken) : place(std::move(taken)) {}
   bool Open(const DownloadRequest& address, DWORD flags);
   void Serve();
-  void Make(Call next);
+  void Make(Call next, Result& result);
+  bool TakeArrived(Result& result);
 
   // Declared first, so that it is given back last, once all the rest is closed and freed.
   Place place;
@@ -89,11 +97,10 @@ struct RemoteRequest::Line {
   const UniqueHandle callReady{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   const UniqueHandle callDone{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::atomic<Call> call = Call::kNone;
-  std::vector<char> buffer = std::vector<char>(kReadCapacity);
+  // Two, so that the thread can read into one while the asker writes out what the other holds.
+  Result results[2];
+  int into = 0;      // the result that the next call fills
   DWORD wanted = 0;  // at most, of the next read
-  DWORD received = 0;
-  bool succeeded = false;
-  DWORD error = ERROR_SUCCESS;
 };
 
 bool RemoteRequest::Line::Open(const DownloadRequest& address, DWORD flags) {
@@ -115,7 +122,7 @@ void RemoteRequest::Line::Serve() {
   while (WaitForSingleObject(callReady.get(), INFINITE) == WAIT_OBJECT_0) {
     const Call next = call;
     if (next == Call::kEnd) break;
-    Make(next);
+    Make(next, results[into]);
     SetEvent(callDone.get());
   }
   // Closing a request whose body is not all read may wait for the rest of it.
@@ -124,32 +131,42 @@ void RemoteRequest::Line::Serve() {
   session.reset();
 }
 
-void RemoteRequest::Line::Make(Call next) {
+void RemoteRequest::Line::Make(Call next, Result& result) {
   SetLastError(ERROR_SUCCESS);
+  auto& [buffer, received, succeeded, error] = result;
   received = 0;
   if (next == Call::kSend) {
     succeeded = HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0);
   } else {
-    // Only the wait for the first byte blocks. Then all that has arrived is taken, in the pieces
-    // that WinInet gives, until the buffer is full.
-    DWORD available = 0;
-    succeeded = InternetQueryDataAvailable(request.get(), &available, 0, 0);
-    for (DWORD got = available; succeeded && got > 0 && received < wanted;) {
-      INTERNET_BUFFERSW piece{};
-      piece.dwStructSize = sizeof piece;
-      piece.lpvBuffer = buffer.data() + received;
-      piece.dwBufferLength = wanted - received;
-      succeeded = InternetReadFileExW(request.get(), &piece, IRF_NO_WAIT, 0);
-      got = succeeded ? piece.dwBufferLength : 0;
-      received += got;
-    }
-    // What was said to be there is there without a wait: nothing is no end of the body.
-    if (succeeded && available > 0 && received == 0) {
-      succeeded =
-          InternetReadFile(request.get(), buffer.data(), std::min(available, wanted), &received);
+    // What has arrived is taken at once. Only when nothing has does the read wait, for the first
+    // byte or the body's end: so while the body flows, one call may take a whole piece.
+    succeeded = TakeArrived(result);
+    if (succeeded && received == 0) {
+      DWORD available = 0;
+      succeeded = InternetQueryDataAvailable(request.get(), &available, 0, 0);
+      if (succeeded && available > 0) succeeded = TakeArrived(result);
+      // What was said to be there is there without a wait: nothing is no end of the body.
+      if (succeeded && available > 0 && received == 0) {
+        succeeded =
+            InternetReadFile(request.get(), buffer.data(), std::min(available, wanted), &received);
+      }
     }
   }
   error = GetLastError();
+}
+
+// In the pieces that WinInet gives, until the buffer is full or nothing more is there.
+bool RemoteRequest::Line::TakeArrived(Result& result) {
+  for (DWORD got = 1; got > 0 && result.received < wanted;) {
+    INTERNET_BUFFERSW piece{};
+    piece.dwStructSize = sizeof piece;
+    piece.lpvBuffer = result.buffer.data() + result.received;
+    piece.dwBufferLength = wanted - result.received;
+    if (!InternetReadFileExW(request.get(), &piece, IRF_NO_WAIT, 0)) return false;
+    got = piece.dwBufferLength;
+    result.received += got;
+  }
+  return true;
 }
 
 RemoteRequest::RemoteRequest(DownloadRequest address, DWORD flags)
@@ -185,35 +202,63 @@ void* RemoteRequest::handle() const {
 }
 
 RemoteRequest::Outcome RemoteRequest::Send(HANDLE stop, Deadline deadline) {
-  return Run(Call::kSend, stop, deadline);
+  return Run(Call::kSend, stop, deadline, 0);
 }
 
 RemoteRequest::Outcome RemoteRequest::Read(HANDLE stop, Deadline deadline, uint64_t most) {
-  if (line_ && !abandoned_) {
-    line_->wanted = static_cast<DWORD>(std::clamp<uint64_t>(most, 1, kReadCapacity));
+  if (!line_ || abandoned_) return {Ending::kStopped};
+  if (line_->results[0].buffer.empty()) {
+    // Both at once, before the first read, so that a read ahead needs no memory of its own.
+    const size_t size = std::min<uint64_t>(std::max<uint64_t>(most, 1), kReadCapacity);
+    for (Result& result : line_->results) result.buffer.resize(size);
   }
-  return Run(Call::kRead, stop, deadline);
+  const Outcome outcome = Run(Call::kRead, stop, deadline, most);
+  const DWORD received = outcome.succeeded ? line_->results[taken_].received : 0;
+  // While the body flows, the thread reads the next piece while this one is written out.
+  if (received > 0 && most > received) Begin(Call::kRead, most - received);
+  return outcome;
 }
 
 std::span<const char> RemoteRequest::received() const {
-  return {line_->buffer.data(), line_->received};
+  const Result& result = line_->results[taken_];
+  return {result.buffer.data(), result.received};
 }
 
 DWORD RemoteRequest::error() const {
-  return line_->error;
+  return line_->results[taken_].error;
 }
 
-RemoteRequest::Outcome RemoteRequest::Run(Call call, HANDLE stop, Deadline deadline) {
-  // Once stopped, the request asks the server nothing more.
-  if (!line_ || abandoned_) return {Ending::kStopped};
-  if (const auto refused = Refusal(stop, deadline)) return {*refused};
-
+void RemoteRequest::Begin(Call call, uint64_t most) {
+  const int into = 1 - taken_;
+  if (call == Call::kRead) {
+    line_->wanted =
+        static_cast<DWORD>(std::clamp<uint64_t>(most, 1, line_->results[into].buffer.size()));
+  }
+  line_->into = into;
   line_->call = call;
   SetEvent(line_->callReady.get());
+  running_ = true;
+}
+
+RemoteRequest::Outcome RemoteRequest::Run(Call call, HANDLE stop, Deadline deadline,
+                                          uint64_t most) {
+  // Once stopped, the request asks the server nothing more.
+  if (!line_ || abandoned_) return {Ending::kStopped};
+  if (const auto refused = Refusal(stop, deadline)) {
+    // A read ahead that is not waited for is left to the thread, like any other call.
+    abandoned_ = running_;
+    return {*refused};
+  }
+
+  if (!running_) Begin(call, most);
   const DWORD woken = AwaitObject(line_->callDone.get(), stop, deadline);
-  if (woken == WAIT_OBJECT_0) return {Ending::kReturned, line_->succeeded};
-  abandoned_ = true;
-  return {woken == WAIT_TIMEOUT ? Ending::kTimedOut : Ending::kStopped};
+  if (woken != WAIT_OBJECT_0) {
+    abandoned_ = true;
+    return {woken == WAIT_TIMEOUT ? Ending::kTimedOut : Ending::kStopped};
+  }
+  running_ = false;
+  taken_ = line_->into;
+  return {Ending::kReturned, line_->results[taken_].succeeded};
 }
 
 }  // namespace lumo

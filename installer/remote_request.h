@@ -28,6 +28,9 @@ class RemoteRequest {
  public:
   // Request threads alive at once in the process, whether their requests are in use or let go of.
   static constexpr LONG kMaxRequestThreads = 4;
+  // The most that one read takes: enough that a fast server is read in few calls. A request that
+  // reads a body holds two buffers of it, until its thread ends.
+  static constexpr DWORD kReadCapacity = 1024 * 1024;
 
   enum class Ending { kReturned, kStopped, kTimedOut };
 
@@ -48,28 +51,38 @@ class RemoteRequest {
   Outcome Open(HANDLE stop, Deadline deadline);
 
   // WinInet's handle, for what needs no network: the answer's headers, options and the listener.
-  // Null until opened. Valid only while no call is running, and never once one has not been
-  // waited for.
+  // Null until opened. Valid only while no call is running, so not once reading has begun, and
+  // never once a call has not been waited for.
   void* handle() const;
 
   // Sends the request, or sends it again on the same handle.
   Outcome Send(HANDLE stop, Deadline deadline);
   // Waits for some of the body, and reads what has arrived, up to `most` bytes: nothing at its end.
+  // While the body flows, the thread goes on to read what follows, up to what is left of `most`,
+  // as soon as a read returns: so `most` is what is still wanted of the body, and once reading has
+  // begun the request is asked for nothing else.
   Outcome Read(HANDLE stop, Deadline deadline, uint64_t most);
+  // What the last read that returned took, until the next Read.
   std::span<const char> received() const;
   // The thread's last error after the last call that returned.
   DWORD error() const;
 
  private:
   enum class Call : int;
+  struct Result;
   struct Line;
 
-  Outcome Run(Call call, HANDLE stop, Deadline deadline);
+  // Hands the thread its next call, which fills the result that the asker does not hold.
+  void Begin(Call call, uint64_t most);
+  // Waits for the call that runs, first begun when none does.
+  Outcome Run(Call call, HANDLE stop, Deadline deadline, uint64_t most);
 
   const DownloadRequest address_;
   const DWORD flags_;
   std::shared_ptr<Line> line_;
+  bool running_ = false;    // a call was begun and has not been waited for to its end
   bool abandoned_ = false;  // a call was not waited for: the thread may still be in it
+  int taken_ = 0;           // the result of the last call that returned
 };
 
 }  // namespace lumo

@@ -457,6 +457,24 @@ TEST_F(Download, TakesNoMoreOfAManifestThanItsSelectionReads) {
   EXPECT_EQ(ReadFileBytes(kTarget).value_or("").size(), 1024 * 64 * 1024u);
 }
 
+// A body of many reads, each taken while the next is read, lands whole and in order, however the
+// server cuts it up.
+TEST_F(Download, WritesALongBodyInTheOrderItCame) {
+  std::string body(5 * RemoteRequest::kReadCapacity + 3, '\0');
+  for (size_t at = 0; at < body.size(); ++at) body[at] = static_cast<char>(at * 7 % 251);
+  server_.Route("/long", [&](const Exchange& exchange) {
+    exchange.SendHead(200, body.size());
+    for (size_t at = 0, cut = 1; at < body.size(); at += cut, cut = cut * 3 % 200'003) {
+      if (!exchange.Send(std::string_view(body).substr(at, cut))) return;
+    }
+  });
+  // Not a program, and so failed; but the file is left as it was fetched.
+  EXPECT_EQ(Fetch(server_.Url("/long"), DownloadKind::kRuntime), kFailed);
+  EXPECT_EQ(ReadFileBytes(kTarget).value_or(""), body);
+  EXPECT_EQ(listener_.progress,
+            std::pair(static_cast<uint32_t>(body.size()), static_cast<uint32_t>(body.size())));
+}
+
 TEST_F(Download, FailsUnlessEveryByteArrivesAndIsWritten) {
   server_.Route("/cut", [](const Exchange& exchange) {
     exchange.SendHead(200, 10);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "installer/download_task.h"
+#include "installer/remote_request.h"
 #include "installer/ui/ui_toolkit.h"
 #include "platform/files.h"
 #include "tools/browser/page.h"
@@ -99,14 +100,15 @@ class Installer {
   std::wstring url_;
 };
 
-// The pieces in which the plain loops below read: 64 KB, the most that the task reads at a time,
-// and larger ones. Each loop is timed with each size, and counts at its fastest.
-constexpr size_t kPieceSizes[] = {64 * 1024, 256 * 1024, kMegabyte};
+// The pieces in which the plain loops below read. Each loop is timed with each of its sizes, and
+// counts at its fastest. The WinInet loop reads in the task's own pieces, the most that the task
+// reads at a time, and in small ones of 8,096 bytes; the socket loop in sizes of its own.
+constexpr size_t kWinInetPieceSizes[] = {RemoteRequest::kReadCapacity, 8'096};
+constexpr size_t kSocketPieceSizes[] = {64 * 1024, 256 * 1024, kMegabyte};
 
 // The baseline: the best plain use of WinInet for the task's job, one request whose body goes
-// straight into the file, read by InternetReadFile in pieces of the fastest size. Against it, the
-// ratio holds all that the task adds, its own choice of piece size included, and nothing of a loop
-// slower than it need be.
+// straight into the file, read by InternetReadFile in pieces of the faster size. Against it, the
+// ratio holds all that the task adds, and nothing of a loop slower than it need be.
 void DownloadBare(const std::wstring& url, size_t pieceSize) {
   using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
   const InternetHandle session(
@@ -210,8 +212,10 @@ void MeasureDownload() {
   const double peakBefore = PeakMegabytes();
 
   std::vector<Way> ways = {{Loop::kTask, [&] { DownloadByTask(installer.url()); }}};
-  for (const size_t piece : kPieceSizes) {
+  for (const size_t piece : kWinInetPieceSizes) {
     ways.push_back({Loop::kBareWinInet, [&, piece] { DownloadBare(installer.url(), piece); }});
+  }
+  for (const size_t piece : kSocketPieceSizes) {
     ways.push_back(
         {Loop::kSocket, [&, piece] { DownloadBySocket(server.Port(), installer.path(), piece); }});
   }
