@@ -289,10 +289,12 @@ DownloadTask::PassResult DownloadTask::HandleRefusal(HINTERNET http, DWORD statu
   return status == HTTP_STATUS_NOT_FOUND ? kNotFound : kFailed;
 }
 
-// From the first address again. The redirects that were followed still count: a server that
-// redirected and then asked to start over would otherwise never run out of them.
+// From the first address again, as a new request with all its redirects to follow: each wait for a
+// busy server leads back through the same ones. A manifest that redirects and then asks to start
+// over is held by its time, its one set of busy waits and its few start-overs.
 DownloadTask::PassResult DownloadTask::StartOver() {
   hop_ = *start_;
+  redirects_ = 0;
   return std::nullopt;
 }
 

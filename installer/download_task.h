@@ -16,13 +16,13 @@ namespace lumo {
 
 enum class DownloadResult { kDownloaded, kFailed, kNotFound, kCancelled };
 
-// Fetches one file from a sound web address over HTTP or HTTPS, following at most 10 redirects,
-// each to a sound web address and none from HTTPS down to HTTP. An installer counts as downloaded
-// only when it is a program and VerifyInstallerTrust accepts it. A body counts only when its
-// headers say soundly where it ends, and only so far. Whatever the result, the file is left where
-// it is. Whatever the server does, a cancel ends the download within a moment, and after it nothing
-// more is sent; a manifest, which nobody can cancel, fails once the server has kept it waiting for
-// a few minutes in all.
+// Fetches one file from a sound web address over HTTP or HTTPS, following at most 10 redirects in
+// a row, each to a sound web address and none from HTTPS down to HTTP. An installer counts as
+// downloaded only when it is a program and VerifyInstallerTrust accepts it. A body counts only when
+// its headers say soundly where it ends, and only so far. Whatever the result, the file is left
+// where it is. Whatever the server does, a cancel ends the download within a moment, and after it
+// nothing more is sent; a manifest, which nobody can cancel, fails once the server has kept it
+// waiting for a few minutes in all.
 class DownloadTask final : public DownloadListener::CancelAction {
  public:
   DownloadTask(DownloadListener& listener, const DownloadRequest& request, std::wstring target);
@@ -70,7 +70,7 @@ class DownloadTask final : public DownloadListener::CancelAction {
   const DownloadRequest& request_;
   const std::optional<DownloadRequest> start_;  // the request's address, when it is sound
   DownloadRequest hop_;  // the address asked now: the first, or where it was redirected
-  int redirects_ = 0;
+  int redirects_ = 0;    // followed since the first address was last asked
   const std::wstring target_;
   std::atomic<bool> cancelled_ = false;  // cheap enough to ask after every piece
   const UniqueHandle cancelEvent_;       // ends a wait

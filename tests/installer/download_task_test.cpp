@@ -120,6 +120,9 @@ class FastClock {
 
 class Download : public testing::Test {
  protected:
+  // In seconds, before the listener is asked about a busy server.
+  static inline const std::vector<DWORD> kBusyWaits = {61, 91, 121, 151, 181};
+
   DownloadResult Fetch(const std::wstring& url, DownloadKind kind = DownloadKind::kManifest) {
     listener_.heard.clear();
     return DownloadTask(listener_, {kind, url}, kTarget).download();
@@ -132,6 +135,17 @@ class Download : public testing::Test {
       exchange.Reply(statuses[std::min((*next)++, statuses.size() - 1)], "body");
     });
     return server_.Url("/file");
+  }
+
+  // The path of the first of this many redirects, each to the one before it and the last to the
+  // path given.
+  std::string Behind(int redirects, const std::string& path) {
+    for (int hop = 1; hop <= redirects; ++hop) {
+      const std::string next = hop == 1 ? path : "/via" + std::to_string(hop - 1);
+      server_.Route("/via" + std::to_string(hop),
+                    [next](const Exchange& exchange) { exchange.Redirect(next); });
+    }
+    return redirects == 0 ? path : "/via" + std::to_string(redirects);
   }
 
   // Each of 11 addresses challenges four times and then sends on to the next, and the last is busy,
@@ -293,35 +307,84 @@ TEST_F(Download, WaitsLongerEachTimeForABusyServer) {
   EXPECT_EQ(Fetch(Answering({503, 503, 200})), kDownloaded);
   EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61, 91));
   EXPECT_EQ(Fetch(Answering({503})), kFailed);
-  EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61, 91, 121, 151, 181));
+  EXPECT_EQ(FastClock::TakeSkippedWaits(), kBusyWaits);
   EXPECT_EQ(listener_.heard, "1:503 3:0 end");
 }
 
 // Nobody answers for a manifest's listener, whatever it says: a server that asks it again and again
-// to start over is asked a few times more at most, and its busy waits come only once.
+// to start over is asked a few times more at most, and its busy waits come only once. Each start
+// follows its redirects afresh, so that is the bound, besides the manifest's three minutes, which
+// these fast answers leave unspent.
 TEST_F(Download, StartsAManifestOverOnlyAFewTimes) {
-  SWAP_CLOCK();
-  listener_.firstAnswer = listener_.laterAnswers = IDYES;
+  SWAP_IMPORT(WaitForSingleObject, &FastClock::Skip);
+  listener_.firstAnswer = listener_.laterAnswers = DownloadListener::kStartOver;
+  constexpr int kStartOvers = 5;
   const struct {
     int status;
-    size_t requests;
+    int redirects;
+    size_t passes;
     std::vector<DWORD> waits;
   } kCases[] = {
-      {500, 6, {}},
-      {503, 11, {61, 91, 121, 151, 181}},
+      // The first pass and the start-overs: the one after them is refused.
+      {500, 0, 1 + kStartOvers, {}},
+      {500, 10, 1 + kStartOvers, {}},
+      // The first pass and one after each wait, and then the start-overs.
+      {503, 0, 1 + kBusyWaits.size() + kStartOvers, kBusyWaits},
+      {503, 10, 1 + kBusyWaits.size() + kStartOvers, kBusyWaits},
   };
-  for (const auto& [status, requests, waits] : kCases) {
+  for (const auto& [status, redirects, passes, expectedWaits] : kCases) {
+    const std::string name = std::to_string(status) + " behind " + std::to_string(redirects);
     // Gives in after a hundred.
     std::vector<int> statuses(100, status);
     statuses.push_back(200);
-    EXPECT_EQ(Fetch(Answering(statuses)), kFailed) << status;
-    EXPECT_THAT(server_.TakeRequests(), SizeIs(requests)) << status;
-    EXPECT_EQ(FastClock::TakeSkippedWaits(), waits) << status;
+    Answering(statuses);
+    EXPECT_EQ(Fetch(server_.Url(Behind(redirects, "/file"))), kFailed) << name;
+    EXPECT_THAT(server_.TakeRequests(), SizeIs(passes * (redirects + 1))) << name;
+    EXPECT_EQ(FastClock::TakeSkippedWaits(), expectedWaits) << name;
+    // The question after the waits and each start-over.
+    std::string questions;
+    for (int asked = 0; asked <= kStartOvers; ++asked) {
+      questions += "1:" + std::to_string(status) + " ";
+    }
+    EXPECT_EQ(listener_.heard, questions + "3:0 end") << name;
   }
   // An installer's listener speaks for the user, who sees the download and may cancel it.
   EXPECT_EQ(Fetch(Answering({500, 500, 500, 500, 500, 500, 500, 200}), DownloadKind::kRuntime),
             kFailed);  // not a program
   EXPECT_THAT(server_.TakeRequests(), SizeIs(8));
+}
+
+// Each pass after a wait follows its redirects afresh, however many lead to the busy server: it
+// gets its five waits and the listener its question, and an installer's user may start over.
+TEST_F(Download, WaitsForABusyServerBehindRedirects) {
+  SWAP_IMPORT(WaitForSingleObject, &FastClock::Skip);
+  std::vector<DWORD> twice = kBusyWaits;
+  twice.insert(twice.end(), kBusyWaits.begin(), kBusyWaits.end());
+  const struct {
+    DownloadKind kind;
+    size_t passes;
+    std::vector<DWORD> waits;
+    std::string heard;
+  } kCases[] = {
+      // Five waits, the question, five waits more and the question again.
+      {DownloadKind::kRuntime, 12, twice, "1:503 1:503 end"},
+      // A manifest gets its waits once: after the start-over, the question comes at once.
+      {DownloadKind::kManifest, 7, kBusyWaits, "1:503 1:503 3:0 end"},
+  };
+  Answering({503});  // at /file
+  for (int redirects = 1; redirects <= 3; ++redirects) {
+    for (const auto& [kind, passes, expectedWaits, heard] : kCases) {
+      const std::string name =
+          std::to_string(redirects) + " redirects, kind " + std::to_string(static_cast<int>(kind));
+      listener_.firstAnswer = DownloadListener::kStartOver;
+      listener_.laterAnswers = DownloadListener::kResend;
+      server_.TakeRequests();
+      EXPECT_EQ(Fetch(server_.Url(Behind(redirects, "/file")), kind), kFailed) << name;
+      EXPECT_THAT(server_.TakeRequests(), SizeIs(passes * (redirects + 1))) << name;
+      EXPECT_EQ(FastClock::TakeSkippedWaits(), expectedWaits) << name;
+      EXPECT_EQ(listener_.heard, heard) << name;
+    }
+  }
 }
 
 TEST_F(Download, ACancelEndsTheWaitForABusyServer) {
@@ -405,11 +468,7 @@ TEST_F(Download, FollowsRedirectsOnlySoFarAndOnlyToTheWeb) {
   TrustTestRoot();
   server_.Serve("/file", "body");
   // Each step of the way names the next one by its path alone.
-  for (int step = 1; step <= 10; ++step) {
-    const std::string next = step == 1 ? "/file" : "/chain" + std::to_string(step - 1);
-    server_.Route("/chain" + std::to_string(step),
-                  [next](const Exchange& exchange) { exchange.Redirect(next); });
-  }
+  const std::string chain = Behind(10, "/file");
   // Gives up itself after 100 rounds.
   server_.Route("/loop", [rounds = std::make_shared<int>()](const Exchange& exchange) {
     if (++*rounds < 100) return exchange.Redirect("/loop");
@@ -428,9 +487,9 @@ TEST_F(Download, FollowsRedirectsOnlySoFarAndOnlyToTheWeb) {
     DownloadResult result;
     size_t requests;
   } kCases[] = {
-      {server_.Url("/chain10"), kDownloaded, 11},     {server_.Url("/loop"), kFailed, 11},
-      {server_.SecureUrl("/chain2"), kDownloaded, 3}, {server_.SecureUrl("/to-plain"), kFailed, 1},
-      {server_.Url("/to-disk"), kFailed, 1},          {server_.Url("/to-ftp"), kFailed, 1},
+      {server_.Url(chain), kDownloaded, 11},        {server_.Url("/loop"), kFailed, 11},
+      {server_.SecureUrl("/via2"), kDownloaded, 3}, {server_.SecureUrl("/to-plain"), kFailed, 1},
+      {server_.Url("/to-disk"), kFailed, 1},        {server_.Url("/to-ftp"), kFailed, 1},
   };
   for (const auto& [url, result, requests] : kCases) {
     server_.TakeRequests();
@@ -589,18 +648,6 @@ TEST_F(Download, BoundsAManifestOverAllItsRequests) {
   // The time is spent by the fourth address.
   EXPECT_THAT(server_.TakeRequests(), SizeIs(testing::Le(kManifestWait / kAnswerAfter + 1)));
   EXPECT_THAT(FastClock::TakeSkippedWaits(), IsEmpty());
-  EXPECT_THAT(listener_.heard, testing::EndsWith("3:0 end"));
-}
-
-// Starting over, after the wait for a busy server, the download has no more redirects to follow
-// than were left.
-TEST_F(Download, CountsAManifestsRedirectsFromItsStart) {
-  SWAP_IMPORT(WaitForSingleObject, &FastClock::Skip);
-  EXPECT_EQ(Fetch(Hopping(0)), kFailed);
-  // Four challenges at each of 11 addresses, the busy answer, then four challenges and the
-  // eleventh redirect.
-  EXPECT_THAT(server_.TakeRequests(), SizeIs(55 + 5));
-  EXPECT_THAT(FastClock::TakeSkippedWaits(), ElementsAre(61));
   EXPECT_THAT(listener_.heard, testing::EndsWith("3:0 end"));
 }
 
