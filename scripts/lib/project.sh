@@ -56,3 +56,9 @@ source_files() {
       [[ ! -f $file ]] || printf '%s\0' "$file"
     done
 }
+
+# format_sources <clang-format option>...
+# Runs clang-format over source_files. The names follow "--", so that none is taken for an option.
+format_sources() {
+  source_files | xargs -0 clang-format "$@" --
+}
